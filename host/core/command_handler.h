@@ -1,0 +1,23 @@
+#pragma once
+// The program's own page commands: read_text_file and cli_open_paths.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+
+namespace ombrix {
+
+// One answer to the page: on success `value` is the JSON answer; on failure it
+// is the failure value, always a plain JSON string.
+struct CommandAnswer {
+  bool ok = false;
+  nlohmann::json value;
+};
+
+// Runs the command when `name` is one of the program's two commands and
+// answers it; answers nothing (nullopt) for any other name, which the caller
+// then treats as a command that does not exist. Never throws.
+std::optional<CommandAnswer> handle_command(std::string_view name, const nlohmann::json& args) noexcept;
+
+}  // namespace ombrix
