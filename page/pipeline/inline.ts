@@ -1,0 +1,58 @@
+// The two inline forms of the markdown subset: **strong** and *emphasis*.
+// Each pass is linear in the line: the search for a closing marker never
+// revisits text that an earlier search already passed.
+
+const LINE_BREAKS = /[\r\u2028\u2029]/g;
+
+export function renderInline(escapedLine: string): string {
+  if (!escapedLine.includes("*")) return escapedLine;
+  return wrapPairs(wrapPairs(escapedLine, "**", "<strong>", "</strong>"), "*", "<em>", "</em>");
+}
+
+/**
+ * From the left, pairs each marker with the nearest following one that
+ * begins at least one character behind it, unless a carriage return or a
+ * Unicode line or paragraph separator stands between them.
+ */
+function wrapPairs(text: string, marker: string, openTag: string, closeTag: string): string {
+  const size = marker.length;
+  const breaks = new BreakFinder(text);
+  let out = "";
+  let copied = 0;
+  let open = text.indexOf(marker);
+  while (open !== -1) {
+    const close = text.indexOf(marker, open + size + 1);
+    // Without a closing marker behind this one, none behind a later one either.
+    if (close === -1) break;
+    const lineBreak = breaks.firstFrom(open + size);
+    if (lineBreak < close) {
+      // Every opening marker before the break would need the same closing one.
+      open = text.indexOf(marker, lineBreak + 1);
+      continue;
+    }
+    out += text.slice(copied, open) + openTag + text.slice(open + size, close) + closeTag;
+    copied = close + size;
+    open = text.indexOf(marker, copied);
+  }
+  return copied === 0 ? text : out + text.slice(copied);
+}
+
+/** Finds line breaks for positions that only move forward, scanning each character once. */
+class BreakFinder {
+  private found = -1;
+  private readonly none: boolean;
+
+  constructor(private readonly text: string) {
+    LINE_BREAKS.lastIndex = 0;
+    this.none = !LINE_BREAKS.test(text);
+  }
+
+  firstFrom(position: number): number {
+    if (this.none) return Infinity;
+    if (this.found >= position) return this.found;
+    LINE_BREAKS.lastIndex = position;
+    const match = LINE_BREAKS.exec(this.text);
+    this.found = match === null ? Infinity : match.index;
+    return this.found;
+  }
+}
