@@ -1,0 +1,45 @@
+// Size of the built page script against the one the viewer replaces.
+// Run after `npm run build`: node --import tsx bench/page-size.ts
+import { readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { brotliCompressSync, constants } from "node:zlib";
+
+const BASELINE_BYTES = 151_339;
+const BASELINE_BROTLI_BYTES = 46_419;
+const LIMIT_BYTES = 20_000;
+
+const assetsDir = fileURLToPath(new URL("../dist/assets", import.meta.url));
+
+let names: string[];
+try {
+  names = readdirSync(assetsDir).filter((name) => name.endsWith(".js"));
+} catch {
+  console.error(`page-size: cannot read ${assetsDir}; run npm run build first`);
+  process.exit(2);
+}
+if (names.length === 0) {
+  console.error(`page-size: no page script in ${assetsDir}`);
+  process.exit(2);
+}
+
+let total = 0;
+let totalBrotli = 0;
+for (const name of names) {
+  const bytes = readFileSync(join(assetsDir, name));
+  // The same stream settings the program stores its assets with.
+  const brotli = brotliCompressSync(bytes, {
+    params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_LGWIN]: 22 },
+  }).length;
+  console.log(`${name}: ${bytes.length} bytes, ${brotli} bytes brotli`);
+  total += bytes.length;
+  totalBrotli += brotli;
+}
+
+const ratio = (value: number, baseline: number) => (value / baseline).toFixed(3);
+console.log(`page script: ${total} bytes, ratio ${ratio(total, BASELINE_BYTES)} of the ${BASELINE_BYTES}-byte baseline`);
+console.log(`stored (brotli): ${totalBrotli} bytes, ratio ${ratio(totalBrotli, BASELINE_BROTLI_BYTES)} of the ${BASELINE_BROTLI_BYTES}-byte baseline`);
+if (total > LIMIT_BYTES) {
+  console.error(`page-size: ${total} bytes is over the ${LIMIT_BYTES}-byte limit`);
+  process.exit(1);
+}
