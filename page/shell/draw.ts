@@ -66,17 +66,17 @@ function nodesFor(doc: Document, state: OpenResult, onPrint: (() => void) | unde
     case "idle":
       return { toolbarItems: [], content: [idleHint(doc)] };
     case "error": {
-      const line = paragraph(doc, state.message ?? "");
+      const line = paragraph(doc, state.message);
       line.className = "error";
       return { toolbarItems: [], content: [line] };
     }
     case "ready": {
-      const title = state.manifest?.title ?? "";
+      const title = state.manifest.title;
       const meta = doc.createElement("span");
       meta.className = "meta";
-      meta.textContent = `${state.label ?? ""} · ${title}`;
+      meta.textContent = `${state.label} · ${title}`;
       const toolbarItems: Node[] = onPrint === undefined ? [meta] : [button(doc, PRINT_BUTTON_TEXT, onPrint), meta];
-      return { toolbarItems, content: [documentFrame(doc, title, state.html ?? "")] };
+      return { toolbarItems, content: [documentFrame(doc, title, state.html)] };
     }
     default:
       throw new Error(`unknown viewer state: ${String((state as { status: unknown }).status)}`);
