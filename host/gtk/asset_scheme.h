@@ -1,0 +1,15 @@
+#pragma once
+// Serves the built-in page assets on the application's own URI scheme.
+
+#include "../core/app_context.h"
+
+#include <webkit/webkit.h>
+
+namespace ombrix::gtk {
+
+// Registers the scheme on `web_context` and marks it secure, local and
+// CORS-enabled, so the page's module script (crossorigin) loads from it.
+// `context` must outlive the web context.
+void register_asset_scheme(WebKitWebContext* web_context, const AppContext& context);
+
+}  // namespace ombrix::gtk

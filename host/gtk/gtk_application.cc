@@ -1,0 +1,95 @@
+// The GTK 4 + WebKitGTK backend of the application shell.
+
+#include "../shell/shell.h"
+
+#include "../shell/bridge.h"
+#include "asset_scheme.h"
+#include "automation.h"
+#include "gtk_desktop.h"
+#include "main_window.h"
+#include "page_bridge.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+
+namespace ombrix::shell {
+namespace {
+
+class GtkShellApplication final : public Application {
+ public:
+  explicit GtkShellApplication(const AppContext& context)
+      : context_(context), loop_(g_main_loop_new(nullptr, FALSE)) {}
+
+  ~GtkShellApplication() override {
+    g_main_loop_unref(loop_);
+    g_clear_object(&network_session_);
+  }
+
+  void build(Assembly assembly);
+
+  int run() override {
+    gtk_window_present(window_.window);
+    g_main_loop_run(loop_);
+    return 0;
+  }
+
+ private:
+  AppContext context_;
+  GMainLoop* loop_;
+  WebKitNetworkSession* network_session_ = nullptr;
+  gtk::MainWindow window_{};
+  std::unique_ptr<gtk::GtkDesktop> desktop_;
+  std::unique_ptr<Bridge> bridge_;
+};
+
+// The built-in icons live in the program's resources in the hicolor layout.
+void add_icon_resources() {
+  gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
+                                   OMBRIX_ICON_RESOURCE_PATH);
+}
+
+void GtkShellApplication::build(Assembly assembly) {
+  WebKitWebContext* web_context = webkit_web_context_get_default();
+  gtk::register_asset_scheme(web_context, context_);
+  network_session_ = gtk::create_network_session(web_context);
+  add_icon_resources();
+  const auto own = app_origins(context_.config);
+  const std::vector<std::string> origins(own.begin(), own.end());
+  window_ = gtk::create_main_window(context_.config.main_window, context_.config.identity.identifier,
+                                    {web_context, network_session_, gtk::automation_build, origins});
+  // Closing the main window, the last one, ends the event loop.
+  g_signal_connect_swapped(window_.window, "destroy", G_CALLBACK(g_main_loop_quit), loop_);
+  gtk::allow_automation(web_context, window_.web_view, context_.config.identity);
+
+  desktop_ = std::make_unique<gtk::GtkDesktop>(window_.window);
+  bridge_ = std::make_unique<Bridge>(std::move(assembly), context_, *desktop_);
+  gtk::open_page_bridge(window_.web_view, *bridge_);
+  webkit_web_view_load_uri(window_.web_view, start_url(context_.config).c_str());
+}
+
+std::string no_display_description() {
+  const char* display = g_getenv("DISPLAY");
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  if (wayland != nullptr) return std::string("cannot open display ") + wayland;
+  if (display != nullptr) return std::string("cannot open display ") + display;
+  return "cannot open display: neither WAYLAND_DISPLAY nor DISPLAY is set";
+}
+
+}  // namespace
+
+BuildResult build_application(Assembly assembly, const AppContext& context) {
+  const std::string identifier(context.config.identity.identifier);
+  const std::string product(context.config.identity.product);
+  g_set_prgname(identifier.c_str());
+  g_set_application_name(product.c_str());
+  // Checked before any other GTK call, so a missing display is one clean line.
+  if (!gtk_init_check()) return BuildError{no_display_description()};
+  auto application = std::make_unique<GtkShellApplication>(context);
+  application->build(std::move(assembly));
+  return std::unique_ptr<Application>(std::move(application));
+}
+
+}  // namespace ombrix::shell

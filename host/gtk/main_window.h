@@ -1,0 +1,29 @@
+#pragma once
+// The program's one window, "main", with its web view.
+
+#include "../core/app_context.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <string>
+#include <vector>
+
+namespace ombrix::gtk {
+
+struct MainWindowParts {
+  WebKitWebContext* web_context;
+  WebKitNetworkSession* network_session;
+  bool controlled_by_automation;
+  std::vector<std::string> page_origins;  // the only origins the window may show
+};
+
+struct MainWindow {
+  GtkWindow* window;  // owned by GTK's list of toplevels until destroyed
+  WebKitWebView* web_view;
+};
+
+MainWindow create_main_window(const WindowSettings& settings, std::string_view icon_name,
+                              MainWindowParts parts);
+
+}  // namespace ombrix::gtk

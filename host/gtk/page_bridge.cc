@@ -1,0 +1,83 @@
+#include "page_bridge.h"
+
+#include <memory>
+#include <string>
+
+namespace ombrix::gtk {
+namespace {
+
+constexpr const char* handler_name = "ombrix";
+constexpr std::string_view window_label = "main";
+
+struct Connection {
+  WebKitWebView* web_view;
+  shell::Bridge* bridge;
+};
+
+GBytes* take_bytes(std::string text) {
+  auto* owned = new std::string(std::move(text));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                    [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
+}
+
+// Texts go over as bytes: a whole file's text is neither escaped into JSON
+// nor cut at a NUL.
+JSCValue* to_js(JSCContext* js, nlohmann::json& value) {
+  if (value.is_string()) {
+    g_autoptr(GBytes) bytes = take_bytes(std::move(value.get_ref<std::string&>()));
+    return jsc_value_new_string_from_bytes(js, bytes);
+  }
+  const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return jsc_value_new_from_json(js, text.c_str());
+}
+
+// Always a record { ok, value } or { ok, error }: the page gets the host's
+// failure text itself, never an engine error object.
+void reply_with(WebKitScriptMessageReply* reply, JSCContext* js, CommandAnswer answer) {
+  g_autoptr(JSCValue) record = jsc_value_new_object(js, nullptr, nullptr);
+  g_autoptr(JSCValue) ok = jsc_value_new_boolean(js, answer.ok);
+  g_autoptr(JSCValue) value = to_js(js, answer.value);
+  jsc_value_object_set_property(record, "ok", ok);
+  jsc_value_object_set_property(record, answer.ok ? "value" : "error", value);
+  webkit_script_message_reply_return_value(reply, record);
+}
+
+shell::Respond responder(WebKitScriptMessageReply* reply, JSCContext* js) {
+  std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
+                                                  webkit_script_message_reply_unref);
+  std::shared_ptr<JSCContext> context(JSC_CONTEXT(g_object_ref(js)), g_object_unref);
+  return [held, context](CommandAnswer answer) { reply_with(held.get(), context.get(), std::move(answer)); };
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer user_data) {
+  const auto* connection = static_cast<const Connection*>(user_data);
+  g_autofree char* text = jsc_value_to_json(message, 0);
+  const char* uri = webkit_web_view_get_uri(connection->web_view);
+  const std::string origin = shell::origin_of(uri != nullptr ? uri : "");
+  connection->bridge->handle_message(text != nullptr ? text : "", {origin, window_label},
+                                     responder(reply, jsc_value_get_context(message)));
+  return TRUE;
+}
+
+void add_script(WebKitUserContentManager* manager, std::string_view source) {
+  const std::string text(source);
+  g_autoptr(WebKitUserScript) script =
+      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+}
+
+}  // namespace
+
+void open_page_bridge(WebKitWebView* web_view, shell::Bridge& bridge) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(web_view);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
+  auto* connection = new Connection{web_view, &bridge};
+  g_signal_connect_data(manager, "script-message-with-reply-received::ombrix", G_CALLBACK(on_message),
+                        connection, [](gpointer data, GClosure*) { delete static_cast<Connection*>(data); },
+                        GConnectFlags{});
+  for (std::string_view script : bridge.init_scripts()) add_script(manager, script);
+}
+
+}  // namespace ombrix::gtk

@@ -1,0 +1,127 @@
+#include "bridge.h"
+
+#include "arguments.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+
+namespace ombrix::shell {
+namespace {
+
+using nlohmann::json;
+
+// The program's own commands need no grant.
+bool is_own_command(std::string_view name) {
+  return name == command::read_text_file || name == command::cli_open_paths;
+}
+
+// The answer goes back once even when an operation both answers and throws.
+Respond once(Respond respond) {
+  auto answered = std::make_shared<bool>(false);
+  return [respond = std::move(respond), answered](CommandAnswer answer) {
+    if (*answered) return;
+    *answered = true;
+    respond(std::move(answer));
+  };
+}
+
+std::optional<std::string_view> url_argument(const json& args) {
+  auto url = args.find("url");
+  if (url == args.end() || !url->is_string()) return std::nullopt;
+  return std::string_view(url->get_ref<const std::string&>());
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return out;
+}
+
+}  // namespace
+
+CommandAnswer succeed(json value) { return {true, std::move(value)}; }
+CommandAnswer fail(std::string message) { return {false, json(std::move(message))}; }
+
+std::string origin_of(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  if (scheme_end == std::string_view::npos || scheme_end == 0) return {};
+  auto authority = url.substr(scheme_end + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.empty()) return {};
+  return lower(url.substr(0, scheme_end)) + "://" + lower(authority);
+}
+
+Bridge::Bridge(Assembly assembly, const AppContext& context, Desktop& desktop)
+    : assembly_(std::move(assembly)),
+      permissions_(context.permissions),
+      app_origins_(app_origins(context.config)),
+      desktop_(desktop) {}
+
+std::vector<std::string_view> Bridge::init_scripts() const {
+  std::vector<std::string_view> scripts;
+  for (const auto& extension : assembly_.extensions) {
+    if (!extension.init_script.empty()) scripts.push_back(extension.init_script);
+  }
+  return scripts;
+}
+
+const Operation* Bridge::find_operation(std::string_view name) const {
+  for (const auto& extension : assembly_.extensions) {
+    for (const auto& operation : extension.operations) {
+      if (operation.name == name) return &operation;
+    }
+  }
+  return nullptr;
+}
+
+void Bridge::handle_message(std::string_view message, const PageSender& sender, Respond respond) noexcept {
+  Respond answer = once(std::move(respond));
+  try {
+    const json parsed = json::parse(message, nullptr, false);
+    const auto cmd = parsed.is_object() ? parsed.find("cmd") : parsed.end();
+    if (!parsed.is_object() || cmd == parsed.end() || !cmd->is_string()) {
+      answer(fail("invalid bridge message: expected { cmd, args }"));
+      return;
+    }
+    const auto args = parsed.find("args");
+    const json record = args != parsed.end() && args->is_object() ? *args : json::object();
+    dispatch(cmd->get_ref<const std::string&>(), record, sender, answer);
+  } catch (const ArgumentError& error) {
+    answer(fail(error.message()));
+  } catch (const std::exception& error) {
+    answer(fail(std::string("internal error: ") + error.what()));
+  } catch (...) {
+    answer(fail("internal error"));
+  }
+}
+
+void Bridge::dispatch(std::string_view name, const json& args, const PageSender& sender,
+                      const Respond& respond) {
+  if (is_own_command(name) && assembly_.command_handler != nullptr) {
+    if (auto answer = assembly_.command_handler(name, args)) {
+      respond(std::move(*answer));
+      return;
+    }
+  }
+  const std::string not_found = "command " + std::string(name) + " not found";
+  if (permissions_ == nullptr) {
+    respond(fail(not_found));
+    return;
+  }
+  const PermissionRequest request{name, sender.origin, sender.window_label, url_argument(args)};
+  if (!is_admitted(*permissions_, request, app_origins_)) {
+    respond(fail(std::string(name) + " not allowed on window " + std::string(sender.window_label)));
+    return;
+  }
+  const Operation* operation = find_operation(name);
+  if (operation == nullptr) {
+    respond(fail(not_found));
+    return;
+  }
+  operation->run(desktop_, args, respond);
+}
+
+}  // namespace ombrix::shell

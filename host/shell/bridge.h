@@ -1,0 +1,45 @@
+#pragma once
+// The platform-neutral half of the page bridge: reads one page message,
+// checks it against the permission table and routes it to the program's
+// commands or to an extension's operation.
+
+#include "shell.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrix::shell {
+
+struct PageSender {
+  std::string_view origin;        // of the page that sent the message
+  std::string_view window_label;  // "main"
+};
+
+class Bridge {
+ public:
+  Bridge(Assembly assembly, const AppContext& context, Desktop& desktop);
+
+  // `message` is the JSON text of `{ cmd, args }`. Answers through `respond`
+  // exactly once, now or later; never throws.
+  void handle_message(std::string_view message, const PageSender& sender, Respond respond) noexcept;
+
+  // The scripts to place into every page, in the order the extensions were loaded.
+  std::vector<std::string_view> init_scripts() const;
+
+ private:
+  void dispatch(std::string_view name, const nlohmann::json& args, const PageSender& sender,
+                const Respond& respond);
+  const Operation* find_operation(std::string_view name) const;
+
+  Assembly assembly_;
+  const PermissionTable* permissions_;
+  std::span<const std::string_view> app_origins_;
+  Desktop& desktop_;
+};
+
+// "ombrix://app" for "ombrix://app/index.html"; empty when the URL has no host.
+std::string origin_of(std::string_view url);
+
+}  // namespace ombrix::shell

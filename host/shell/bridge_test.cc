@@ -1,0 +1,148 @@
+#include "bridge.h"
+
+#include "dialog_extension.h"
+#include "fake_desktop.h"
+#include "opener_extension.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace ombrix::shell {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view own_origin = "ombrix://app";
+
+struct BridgeTest : ::testing::Test {
+  AppContext context = build_app_context();
+  FakeDesktop desktop;
+  Bridge bridge{Assembly{{dialog_extension(), opener_extension()}, &handle_command}, context, desktop};
+  std::vector<CommandAnswer> answers;
+
+  CommandAnswer send(const json& message, std::string_view origin = own_origin) {
+    return send_text(message.dump(), origin);
+  }
+  CommandAnswer send_text(std::string_view text, std::string_view origin = own_origin) {
+    answers.clear();
+    bridge.handle_message(text, {origin, "main"}, [this](CommandAnswer answer) { answers.push_back(answer); });
+    EXPECT_LE(answers.size(), 1u);
+    return answers.empty() ? CommandAnswer{false, "no answer"} : answers.front();
+  }
+};
+
+json call(std::string_view cmd, json args = json::object()) { return {{"cmd", cmd}, {"args", std::move(args)}}; }
+
+TEST_F(BridgeTest, OwnCommandsNeedNoGrantFromAnyOrigin) {
+  for (std::string_view origin : {own_origin, std::string_view("https://example.com"), std::string_view("")}) {
+    const auto paths = send(call("cli_open_paths"), origin);
+    EXPECT_TRUE(paths.ok) << origin;
+    EXPECT_TRUE(paths.value.is_array()) << origin;
+
+    const auto missing = send(call("read_text_file", {{"path", "/nonexistent/ombrix/file.vmd"}}), origin);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.value.is_string());
+  }
+}
+
+TEST_F(BridgeTest, ReadsAFileThroughTheCommandHandler) {
+  const auto path = std::filesystem::temp_directory_path() / "ombrix_bridge_test.vmd";
+  { std::FILE* file = std::fopen(path.c_str(), "wb"); std::fwrite("a\0b", 1, 3, file); std::fclose(file); }
+  const auto answer = send(call("read_text_file", {{"path", path.string()}}));
+  std::filesystem::remove(path);
+  EXPECT_TRUE(answer.ok);
+  EXPECT_EQ(answer.value, json(std::string("a\0b", 3)));
+}
+
+TEST_F(BridgeTest, RefusedOperationsFailAndDoNotRun) {
+  struct Row {
+    json message;
+    std::string_view origin;
+    std::string error;
+  };
+  const Row rows[] = {
+      {call("window.set_title", {{"title", "x"}}), own_origin, "window.set_title not allowed on window main"},
+      {call("window.close"), own_origin, "window.close not allowed on window main"},
+      {call("opener.open_path", {{"path", "/etc/passwd"}}), own_origin, "opener.open_path not allowed on window main"},
+      {call("opener.open_url", {{"url", "ftp://example.com/x"}}), own_origin,
+       "opener.open_url not allowed on window main"},
+      {call("opener.open_url", {{"url", 42}}), own_origin, "opener.open_url not allowed on window main"},
+      {call("opener.open_url", {{"url", "https://example.com"}}), "https://example.com",
+       "opener.open_url not allowed on window main"},
+      {call("dialog.open"), "http://127.0.0.1:1420", "dialog.open not allowed on window main"},
+      {call("Read_text_file"), own_origin, "Read_text_file not allowed on window main"},
+  };
+  for (const auto& row : rows) {
+    const auto answer = send(row.message, row.origin);
+    EXPECT_FALSE(answer.ok) << row.message;
+    EXPECT_EQ(answer.value, json(row.error)) << row.message;
+  }
+  EXPECT_TRUE(desktop.opened.empty());
+  EXPECT_FALSE(desktop.open_options);
+}
+
+TEST_F(BridgeTest, AdmittedOperationsRun) {
+  for (std::string_view url : {"https://example.com/a?b#c", "http://x", "mailto:a@b.c", "tel:+90"}) {
+    const auto answer = send(call("opener.open_url", {{"url", url}}));
+    EXPECT_TRUE(answer.ok) << url;
+    EXPECT_EQ(answer.value, json(nullptr));
+    EXPECT_EQ(desktop.opened.back(), "url:" + std::string(url));
+  }
+  const auto reveal = send(call("opener.reveal_item", {{"path", "/tmp/a.vmd"}}));
+  EXPECT_FALSE(reveal.ok);
+  EXPECT_EQ(reveal.value, json("no file manager"));
+  EXPECT_EQ(desktop.opened.back(), "reveal:/tmp/a.vmd");
+}
+
+TEST_F(BridgeTest, AdmittedButUnservedOperationIsNotFound) {
+  const auto answer = send(call("window.title"));
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, json("command window.title not found"));
+}
+
+TEST_F(BridgeTest, MalformedMessagesFailWithPlainText) {
+  for (std::string_view text : {"", "not json", "[]", "null", R"({"args":{}})", R"({"cmd":7})"}) {
+    const auto answer = send_text(text);
+    EXPECT_FALSE(answer.ok) << text;
+    EXPECT_EQ(answer.value, json("invalid bridge message: expected { cmd, args }")) << text;
+  }
+  // Arguments that are not a record count as an empty one.
+  const auto answer = send_text(R"({"cmd":"read_text_file","args":[1]})");
+  EXPECT_FALSE(answer.ok);
+  EXPECT_TRUE(answer.value.is_string());
+}
+
+TEST_F(BridgeTest, BadArgumentsNameTheOperationAndKey) {
+  const auto answer = send(call("dialog.message", {{"message", 5}}));
+  EXPECT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, json("invalid args `message` for command `dialog.message`: expected a string"));
+  EXPECT_FALSE(desktop.message_options);
+}
+
+TEST_F(BridgeTest, DialogAnswersArriveLaterAndOnce) {
+  send(call("dialog.open", {{"options", {{"multiple", false}}}}));
+  EXPECT_TRUE(answers.empty());
+  ASSERT_TRUE(desktop.open_done);
+  desktop.open_done({"/home/u/a.vmd"});
+  desktop.open_done({"/home/u/b.vmd"});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0].value, json("/home/u/a.vmd"));
+}
+
+TEST(OriginOf, KeepsSchemeAndAuthority) {
+  const std::pair<std::string_view, std::string_view> rows[] = {
+      {"ombrix://app/index.html", "ombrix://app"},
+      {"OMBRIX://App/x?y#z", "ombrix://app"},
+      {"http://127.0.0.1:1420/", "http://127.0.0.1:1420"},
+      {"https://user:pw@example.com:8443/p", "https://example.com:8443"},
+      {"ombrix://app", "ombrix://app"},
+      {"about:blank", ""},
+      {"file:///etc/passwd", ""},
+      {"", ""},
+  };
+  for (const auto& [url, origin] : rows) EXPECT_EQ(origin_of(url), origin) << url;
+}
+
+}  // namespace
+}  // namespace ombrix::shell

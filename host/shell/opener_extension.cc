@@ -1,0 +1,66 @@
+#include "opener_extension.h"
+
+#include "arguments.h"
+
+namespace ombrix::shell {
+namespace {
+
+using nlohmann::json;
+
+// Runs in the bubbling phase on the window, so handlers nearer the link have
+// had their say (defaultPrevented). A plain click without a target stays with
+// the engine; only new-window clicks go to the system.
+constexpr std::string_view init_script = R"js((() => {
+  const schemes = ["http:", "https:", "mailto:", "tel:"];
+  const text = (value) => (typeof value === "string" ? value : value && typeof value.baseVal === "string" ? value.baseVal : "");
+  window.addEventListener("click", (event) => {
+    if (event.defaultPrevented || event.button !== 0 || event.metaKey || event.altKey) return;
+    const link = event.composedPath().find(
+      (node) => node instanceof Element && node.tagName.toUpperCase() === "A");
+    if (!link) return;
+    const href = text(link.href);
+    if (href === "") return;
+    if (!(text(link.target) === "_blank" || event.ctrlKey || event.shiftKey)) return;
+    let url;
+    try {
+      url = new URL(href, document.baseURI);
+    } catch {
+      return;
+    }
+    if (!schemes.includes(url.protocol)) return;
+    event.preventDefault();
+    window.webkit.messageHandlers.ombrix
+      .postMessage({ cmd: "opener.open_url", args: { url: url.href } })
+      .catch(() => {});
+  });
+})();
+)js";
+
+
+std::function<void(Status)> answer_status(Respond respond) {
+  return [respond = std::move(respond)](Status failure) {
+    respond(failure ? fail(std::move(*failure)) : succeed(nullptr));
+  };
+}
+
+void open_url(Desktop& desktop, const json& args, Respond respond) {
+  desktop.open_url(required_text(args, op::opener_open_url, "url"), answer_status(std::move(respond)));
+}
+
+void open_path(Desktop& desktop, const json& args, Respond respond) {
+  desktop.open_path(required_text(args, op::opener_open_path, "path"), answer_status(std::move(respond)));
+}
+
+void reveal_item(Desktop& desktop, const json& args, Respond respond) {
+  desktop.reveal_item(required_text(args, op::opener_reveal_item, "path"), answer_status(std::move(respond)));
+}
+
+}  // namespace
+
+Extension opener_extension() {
+  return {"opener",
+          init_script,
+          {{op::opener_open_url, open_url}, {op::opener_open_path, open_path}, {op::opener_reveal_item, reveal_item}}};
+}
+
+}  // namespace ombrix::shell

@@ -1,0 +1,121 @@
+#pragma once
+// The application shell, as the rest of the host sees it: what a backend
+// (GTK + WebKitGTK today, another toolkit tomorrow) must offer, and the
+// platform-neutral pieces that every backend shares.
+
+#include "../core/app_context.h"
+#include "../core/command_handler.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ombrix::shell {
+
+// Sends one answer back to the page; called exactly once per request, on the
+// user-interface thread, possibly after the request handler has returned.
+using Respond = std::function<void(CommandAnswer)>;
+
+CommandAnswer succeed(nlohmann::json value);
+CommandAnswer fail(std::string message);
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot: "vmd"
+};
+
+struct OpenDialogOptions {
+  bool multiple = false;
+  std::vector<FileFilter> filters;
+  std::optional<std::string> title;
+  std::optional<std::string> default_path;
+};
+
+struct SaveDialogOptions {
+  std::vector<FileFilter> filters;
+  std::optional<std::string> title;
+  std::optional<std::string> default_path;
+};
+
+enum class MessageKind { info, warning, error };
+enum class MessageButtons { ok, ok_cancel, yes_no, yes_no_cancel };
+enum class MessageButton { ok, cancel, yes, no };
+
+struct MessageOptions {
+  std::string message;
+  std::optional<std::string> title;
+  MessageKind kind = MessageKind::info;
+  MessageButtons buttons = MessageButtons::ok;
+};
+
+// Nothing on success, the failure text otherwise.
+using Status = std::optional<std::string>;
+
+// The desktop services the extensions stand on. Every call happens on the
+// user-interface thread; callbacks arrive there too.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  // Chosen paths; empty when the dialog is closed without a choice.
+  virtual void open_dialog(const OpenDialogOptions& options,
+                           std::function<void(std::vector<std::string>)> done) = 0;
+  virtual void save_dialog(const SaveDialogOptions& options,
+                           std::function<void(std::optional<std::string>)> done) = 0;
+  // The pressed button; nothing when the box was dismissed.
+  virtual void message_box(const MessageOptions& options,
+                           std::function<void(std::optional<MessageButton>)> done) = 0;
+  // With the system's default handler.
+  virtual void open_url(std::string_view url, std::function<void(Status)> done) = 0;
+  virtual void open_path(std::string_view path, std::function<void(Status)> done) = 0;
+  // Shows the item selected in its folder.
+  virtual void reveal_item(std::string_view path, std::function<void(Status)> done) = 0;
+};
+
+using OperationFn = std::function<void(Desktop& desktop, const nlohmann::json& args, Respond respond)>;
+
+struct Operation {
+  std::string_view name;  // "dialog.open"
+  OperationFn run;
+};
+
+// A unit loaded into the shell: operations the page may call (each behind the
+// permission check) and a script placed into the page before its own scripts.
+struct Extension {
+  std::string_view name;
+  std::string_view init_script;
+  std::vector<Operation> operations;
+};
+
+using CommandHandler = std::optional<CommandAnswer> (*)(std::string_view name,
+                                                        const nlohmann::json& args) noexcept;
+
+// What the host hands to the shell, in the order it was assembled.
+struct Assembly {
+  std::vector<Extension> extensions;
+  CommandHandler command_handler = nullptr;
+};
+
+class Application {
+ public:
+  virtual ~Application() = default;
+  // Runs the event loop until the last window closes; the process exit code.
+  virtual int run() = 0;
+};
+
+struct BuildError {
+  std::string description;
+};
+
+using BuildResult = std::variant<std::unique_ptr<Application>, BuildError>;
+
+// Implemented by the backend: opens the display, creates the main window with
+// its web view, serves the built-in assets and opens the page bridge.
+BuildResult build_application(Assembly assembly, const AppContext& context);
+
+}  // namespace ombrix::shell
