@@ -4,6 +4,8 @@
 #include "asset_table.h"
 #include "permissions.h"
 
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace ombrix {
@@ -46,5 +48,9 @@ AppContext build_app_context();
 
 // The URL the main window loads: the built-in page, or the development server.
 std::string start_url(const AppConfig& config);
+
+// The origins whose pages count as the application's own for the permission
+// check: the built-in assets, or in a development build the development server.
+std::span<const std::string_view> app_origins(const AppConfig& config);
 
 }  // namespace ombrix

@@ -8,6 +8,11 @@
 
 namespace ombrix {
 
+namespace command {
+inline constexpr std::string_view read_text_file = "read_text_file";
+inline constexpr std::string_view cli_open_paths = "cli_open_paths";
+}  // namespace command
+
 // One answer to the page: on success `value` is the JSON answer; on failure it
 // is the failure value, always a plain JSON string.
 struct CommandAnswer {

@@ -18,6 +18,12 @@ inline constexpr std::string_view opener_reveal_item = "opener.reveal_item";
 inline constexpr std::string_view window_set_title = "window.set_title";
 inline constexpr std::string_view window_set_size = "window.set_size";
 inline constexpr std::string_view window_close = "window.close";
+inline constexpr std::string_view window_toggle_maximize = "window.toggle_maximize";
+inline constexpr std::string_view window_set_position = "window.set_position";
+inline constexpr std::string_view window_minimize = "window.minimize";
+inline constexpr std::string_view window_set_fullscreen = "window.set_fullscreen";
+inline constexpr std::string_view window_create = "window.create";
+inline constexpr std::string_view webview_create = "webview.create";
 }  // namespace op
 
 struct Grant {

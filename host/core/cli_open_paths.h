@@ -1,0 +1,22 @@
+#pragma once
+// The document paths named on the process's command line.
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ombrix {
+
+// Every argument after the first whose last four bytes are ".vmd" or ".VMD",
+// in order. Arguments that are not valid UTF-8 cannot become page text and
+// are left out.
+std::vector<std::string> document_paths(std::span<const std::string> arguments);
+
+// The process's arguments, read afresh from /proc/self/cmdline; empty when
+// they cannot be read.
+std::vector<std::string> process_arguments();
+
+// document_paths(process_arguments()).
+std::vector<std::string> cli_open_paths();
+
+}  // namespace ombrix

@@ -1,0 +1,48 @@
+#include "command_handler.h"
+
+#include "cli_open_paths.h"
+#include "read_text_file.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace ombrix {
+namespace {
+
+using nlohmann::json;
+
+CommandAnswer fail(std::string text) { return CommandAnswer{false, json(std::move(text))}; }
+
+// The rejection names the command and the key; nothing is opened.
+CommandAnswer reject_path(std::string_view reason) {
+  return fail("invalid args `path` for command `read_text_file`: " + std::string(reason));
+}
+
+CommandAnswer run_read_text_file(const json& args) {
+  if (!args.is_object() || !args.contains("path")) return reject_path("missing required key `path`");
+  const json& path = args["path"];
+  if (!path.is_string()) return reject_path("expected a string");
+  Result<std::string> text = read_text_file(path.get_ref<const std::string&>());
+  if (!text.ok()) return fail(text.error());
+  // Moved, not copied: the text may be large.
+  return CommandAnswer{true, json(std::move(text.value()))};
+}
+
+CommandAnswer run_cli_open_paths() { return CommandAnswer{true, json(cli_open_paths())}; }
+
+}  // namespace
+
+std::optional<CommandAnswer> handle_command(std::string_view name, const json& args) noexcept {
+  const bool is_read = name == command::read_text_file;
+  if (!is_read && name != command::cli_open_paths) return std::nullopt;
+  try {
+    return is_read ? run_read_text_file(args) : run_cli_open_paths();
+  } catch (const std::bad_alloc&) {
+    return is_read ? fail("out of memory") : CommandAnswer{true, json::array()};
+  } catch (const std::exception& error) {
+    return is_read ? fail(error.what()) : CommandAnswer{true, json::array()};
+  }
+}
+
+}  // namespace ombrix

@@ -1,0 +1,89 @@
+#include "command_handler.h"
+
+#include "os.h"
+#include "test_support.h"
+
+#include <cerrno>
+
+namespace ombrix {
+namespace {
+
+using nlohmann::json;
+
+TEST(HandleCommand, TakesOnlyTheTwoExactNames) {
+  const char* not_taken[] = {"Read_text_file", "READ_TEXT_FILE", "read_text_file ", " read_text_file",
+                             "read_text",      "Cli_open_paths", "cli_open_path",   "",
+                             "dialog.open"};
+  for (const char* name : not_taken) EXPECT_FALSE(handle_command(name, json::object()).has_value()) << name;
+  EXPECT_FALSE(handle_command(std::string_view("read_text_file\0", 15), json::object()).has_value());
+  EXPECT_TRUE(handle_command("read_text_file", json::object()).has_value());
+  EXPECT_TRUE(handle_command("cli_open_paths", json::object()).has_value());
+}
+
+// Counts opens, so a rejected request can be seen to open nothing.
+struct NothingOpened : os::SystemCalls {
+  int opens = 0;
+  int open(const char*, int) override {
+    ++opens;
+    errno = ENOENT;
+    return -1;
+  }
+};
+
+TEST(ReadTextFileCommand, RejectsAPathThatIsNotAString) {
+  const std::string missing = "invalid args `path` for command `read_text_file`: missing required key `path`";
+  const std::string not_string = "invalid args `path` for command `read_text_file`: expected a string";
+  struct Case {
+    json args;
+    std::string rejection;
+  };
+  const Case cases[] = {
+      {json::object(), missing},
+      {json{{"Path", "a.vmd"}}, missing},
+      {json(nullptr), missing},
+      {json::array({"a.vmd"}), missing},
+      {json{{"path", 5}}, not_string},
+      {json{{"path", nullptr}}, not_string},
+      {json{{"path", json::array({"a.vmd"})}}, not_string},
+      {json{{"path", json{{"path", "a.vmd"}}}}, not_string},
+      {json{{"path", true}}, not_string},
+  };
+  NothingOpened calls;
+  os::ScopedSystemCalls scope(calls);
+  for (const Case& c : cases) {
+    const std::optional<CommandAnswer> answer = handle_command("read_text_file", c.args);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->ok) << c.args;
+    EXPECT_EQ(answer->value, json(c.rejection)) << c.args;
+  }
+  EXPECT_EQ(calls.opens, 0);
+}
+
+TEST(ReadTextFileCommand, AnswersTheTextOrTheFailureAsAJsonString) {
+  testing::TempDir dir;
+  const std::string content = "\xEF\xBB\xBF{\"a\":1}\r\n";
+  const std::string path = dir.write("a.vmd", content);
+
+  const std::optional<CommandAnswer> read = handle_command("read_text_file", {{"path", path}, {"extra", 1}});
+  ASSERT_TRUE(read.has_value());
+  EXPECT_TRUE(read->ok);
+  EXPECT_EQ(read->value, json(content));
+
+  const std::optional<CommandAnswer> missing =
+      handle_command("read_text_file", {{"path", (dir.path() / "gone.vmd").string()}});
+  ASSERT_TRUE(missing.has_value());
+  EXPECT_FALSE(missing->ok);
+  EXPECT_EQ(missing->value, json("No such file or directory (os error 2)"));
+}
+
+TEST(CliOpenPathsCommand, AnswersAListAndIgnoresArguments) {
+  for (const json& args : {json::object(), json{{"path", 1}}, json(nullptr)}) {
+    const std::optional<CommandAnswer> answer = handle_command("cli_open_paths", args);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->ok);
+    EXPECT_EQ(answer->value, json::array());  // the test runs without .vmd arguments
+  }
+}
+
+}  // namespace
+}  // namespace ombrix
