@@ -45,7 +45,7 @@ class GtkShellApplication final : public Application {
   std::unique_ptr<Bridge> bridge_;
 };
 
-// The built-in icons live in the program's resources in the hicolor layout.
+// The built-in icons live in the program's resources, laid out as in the hicolor theme.
 void add_icon_resources() {
   gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    OMBRIX_ICON_RESOURCE_PATH);
