@@ -1,0 +1,147 @@
+// A private desktop for one test file: an Xvfb display, a D-Bus session bus,
+// a stand-in for the system's default URL handler, and WebKitWebDriver on a
+// free port. Everything is torn down by stop(); every wait is bounded.
+
+import { spawn, type ChildProcess } from "node:child_process";
+import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import type { Readable } from "node:stream";
+
+const START_TIMEOUT_MS = 20_000;
+const STOP_TIMEOUT_MS = 5_000;
+
+export interface Desktop {
+  readonly display: string;
+  readonly driverUrl: string;
+  readonly env: NodeJS.ProcessEnv;
+  readonly dir: string;
+  /** URLs and paths that the program handed to the system's default handler, in order. */
+  openedBySystem(): Promise<string[]>;
+  stop(): Promise<void>;
+}
+
+function firstLine(stream: Readable, what: string): Promise<string> {
+  return new Promise((resolve, reject) => {
+    let text = "";
+    const timer = setTimeout(() => reject(new Error(`${what} did not start in time`)), START_TIMEOUT_MS);
+    stream.on("data", (chunk: Buffer) => {
+      text += chunk.toString();
+      const end = text.indexOf("\n");
+      if (end < 0) return;
+      clearTimeout(timer);
+      resolve(text.slice(0, end).trim());
+    });
+    stream.on("end", () => {
+      clearTimeout(timer);
+      reject(new Error(`${what} ended before it started`));
+    });
+  });
+}
+
+function freePort(): Promise<number> {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const address = server.address();
+      server.close(() => (typeof address === "object" && address ? resolve(address.port) : reject()));
+    });
+  });
+}
+
+async function waitForDriver(url: string): Promise<void> {
+  const deadline = Date.now() + START_TIMEOUT_MS;
+  while (Date.now() < deadline) {
+    try {
+      const response = await fetch(`${url}/status`, { signal: AbortSignal.timeout(1_000) });
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error("WebKitWebDriver did not answer in time");
+}
+
+export function stopProcess(child: ChildProcess): Promise<void> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(() => child.kill("SIGKILL"), STOP_TIMEOUT_MS);
+    child.once("exit", () => {
+      clearTimeout(timer);
+      resolve();
+    });
+    child.kill("SIGTERM");
+  });
+}
+
+// The program opens URLs through GIO's default handlers; here they all go to
+// a script that writes them down instead of starting a browser.
+async function recordingHandler(dir: string, log: string): Promise<NodeJS.ProcessEnv> {
+  const script = join(dir, "record-open");
+  await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
+  await chmod(script, 0o755);
+  const types = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
+    "x-scheme-handler/tel", "x-scheme-handler/file", "inode/directory"];
+  const data = join(dir, "data");
+  const config = join(dir, "config");
+  await mkdir(join(data, "applications"), { recursive: true });
+  await mkdir(config, { recursive: true });
+  await mkdir(join(dir, "home"), { recursive: true });
+  await writeFile(join(data, "applications", "ombrix-e2e-open.desktop"),
+    `[Desktop Entry]\nType=Application\nName=Record\nExec=${script} %u\nMimeType=${types.join(";")};\n`);
+  await writeFile(join(config, "mimeapps.list"),
+    `[Default Applications]\n${types.map((type) => `${type}=ombrix-e2e-open.desktop`).join("\n")}\n`);
+  return { XDG_DATA_HOME: data, XDG_CONFIG_HOME: config, HOME: join(dir, "home") };
+}
+
+export async function startDesktop(): Promise<Desktop> {
+  const dir = await mkdtemp(join(tmpdir(), "ombrix-e2e-"));
+  const children: ChildProcess[] = [];
+  const stop = async (): Promise<void> => {
+    for (const child of children.reverse()) await stopProcess(child);
+    await rm(dir, { recursive: true, force: true });
+  };
+  try {
+    // -displayfd picks a free display and tells us its number.
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    });
+    children.push(xvfb);
+    const display = `:${await firstLine(xvfb.stdio[3] as Readable, "Xvfb")}`;
+
+    const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    children.push(bus);
+    const busAddress = await firstLine(bus.stdout as Readable, "dbus-daemon");
+
+    const log = join(dir, "opened.log");
+    const env: NodeJS.ProcessEnv = {
+      ...process.env,
+      DISPLAY: display,
+      DBUS_SESSION_BUS_ADDRESS: busAddress,
+      GDK_BACKEND: "x11",
+      NO_AT_BRIDGE: "1",
+      ...(await recordingHandler(dir, log)),
+    };
+    delete env["WAYLAND_DISPLAY"];
+
+    const port = await freePort();
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+    children.push(driver);
+    const driverUrl = `http://127.0.0.1:${port}`;
+    await waitForDriver(driverUrl);
+
+    const openedBySystem = async (): Promise<string[]> => {
+      const text = await readFile(log, "utf8").catch(() => "");
+      return text.split("\n").filter((line) => line !== "");
+    };
+    return { display, driverUrl, env, dir, openedBySystem, stop };
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+}

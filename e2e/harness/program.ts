@@ -1,0 +1,43 @@
+// Starting the program under WebDriver and talking to it through the real
+// page bridge.
+
+import { resolve } from "node:path";
+
+import type { Desktop } from "./desktop.ts";
+import { Session } from "./webdriver.ts";
+
+export const OMBRIX_BIN = process.env["OMBRIX_BIN"] ?? resolve(import.meta.dirname, "../../build/e2e/host/gtk/ombrix");
+export const WM_CLASS = "com.vomad.ombrix";
+
+export type BridgeReply = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, timeoutMs = 10_000): Promise<T> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe().catch(() => undefined);
+    if (value !== undefined) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
+/** Starts the program with `args` and waits until its page has loaded. */
+export async function startProgram(desktop: Desktop, args: readonly string[]): Promise<Session> {
+  const session = await Session.create(desktop.driverUrl, {
+    "webkitgtk:browserOptions": { binary: OMBRIX_BIN, args },
+  });
+  await waitFor("the page to load", async () =>
+    (await session.execute<string>("return document.readyState")) === "complete" ? true : undefined,
+  );
+  return session;
+}
+
+/** Sends one message through the page bridge exactly as the page does. */
+export function callBridge(session: Session, cmd: string, args: Record<string, unknown> = {}): Promise<BridgeReply> {
+  return session.executeAsync<BridgeReply>(
+    `const [cmd, args, done] = arguments;
+     window.webkit.messageHandlers.ombrix.postMessage({ cmd, args }).then(done, (e) => done({ thrown: String(e) }));`,
+    cmd,
+    args,
+  );
+}

@@ -1,0 +1,63 @@
+// The window as the X server sees it, through xdotool, xprop and ImageMagick.
+
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
+
+import type { Desktop } from "./desktop.ts";
+
+const run = promisify(execFile);
+const TOOL_TIMEOUT_MS = 10_000;
+
+async function tool(desktop: Desktop, command: string, args: string[]): Promise<string> {
+  const { stdout } = await run(command, args, { env: desktop.env, timeout: TOOL_TIMEOUT_MS });
+  return stdout;
+}
+
+export interface X11Window {
+  readonly id: string;
+  readonly name: string;
+  readonly x: number;
+  readonly y: number;
+  readonly width: number;
+  readonly height: number;
+}
+
+/** The program's mapped windows (GTK also makes a 1x1 leader window, left out). */
+export async function programWindows(desktop: Desktop, wmClass: string): Promise<X11Window[]> {
+  const ids = (await tool(desktop, "xdotool", ["search", "--onlyvisible", "--class", wmClass]).catch(() => ""))
+    .split("\n")
+    .filter((id) => id !== "");
+  const windows: X11Window[] = [];
+  for (const id of ids) {
+    const shell = await tool(desktop, "xdotool", ["getwindowgeometry", "--shell", id]);
+    const field = (key: string): number => Number(new RegExp(`^${key}=(-?\\d+)`, "m").exec(shell)?.[1] ?? NaN);
+    const name = (await tool(desktop, "xdotool", ["getwindowname", id])).replace(/\n$/, "");
+    windows.push({ id, name, x: field("X"), y: field("Y"), width: field("WIDTH"), height: field("HEIGHT") });
+  }
+  return windows.filter((window) => window.width > 1 && window.height > 1);
+}
+
+/** The sizes of the icon images the window carries in _NET_WM_ICON, e.g. "16x16". */
+export async function windowIconSizes(desktop: Desktop, id: string): Promise<string[]> {
+  const text = await tool(desktop, "xprop", ["-id", id, "_NET_WM_ICON"]);
+  return [...text.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((match) => `${match[1]}x${match[2]}`);
+}
+
+export async function pressKeys(desktop: Desktop, ...keys: string[]): Promise<void> {
+  await tool(desktop, "xdotool", ["key", "--clearmodifiers", ...keys]);
+}
+
+export async function focusWindow(desktop: Desktop, id: string): Promise<void> {
+  await tool(desktop, "xdotool", ["windowfocus", "--sync", id]);
+}
+
+/** The whole screen as a PNG file. */
+export async function screenshot(desktop: Desktop, file: string): Promise<void> {
+  await tool(desktop, "import", ["-window", "root", file]);
+}
+
+/** How many distinct colours the window's area of a screenshot holds. */
+export async function windowColours(desktop: Desktop, file: string, window: X11Window): Promise<number> {
+  const area = `${window.width}x${window.height}+${window.x}+${window.y}`;
+  return Number(await tool(desktop, "convert", [file, "-crop", area, "+repage", "-format", "%k", "info:"]));
+}

@@ -1,0 +1,248 @@
+// The application shell end to end: the real program under Xvfb, driven
+// through WebKitWebDriver.
+
+import assert from "node:assert/strict";
+import { copyFile, mkdir, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { startDesktop, type Desktop } from "./harness/desktop.ts";
+import { callBridge, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import type { Session } from "./harness/webdriver.ts";
+import {
+  focusWindow,
+  pressKeys,
+  programWindows,
+  screenshot,
+  windowColours,
+  windowIconSizes,
+  type X11Window,
+} from "./harness/x11.ts";
+
+const POLICY =
+  "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; script-src 'self' 'unsafe-inline'";
+const SCREENSHOT_DIR = process.env["E2E_SCREENSHOT_DIR"];
+
+describe("application shell", { timeout: 240_000 }, () => {
+  let desktop: Desktop;
+  let session: Session;
+  let documentPath: string;
+
+  before(async () => {
+    desktop = await startDesktop();
+    documentPath = join(desktop.dir, "sample.vmd");
+    await copyFile(new URL("../examples/sample.vmd", import.meta.url), documentPath);
+    session = await startProgram(desktop, [documentPath, "notes.txt", "B.VMD", "c.Vmd", documentPath, "--help.vmd"]);
+  });
+
+  after(async () => {
+    await session?.delete().catch(() => undefined);
+    await desktop?.stop();
+  });
+
+  const mainWindow = async (): Promise<X11Window> =>
+    waitFor("the main window", async () => (await programWindows(desktop, WM_CLASS)).find((w) => w.width === 960));
+
+  test("the main window: title, content area and icon", { timeout: 30_000 }, async () => {
+    const window = await mainWindow();
+    assert.equal(window.name, "Ombrix");
+    assert.deepEqual([window.width, window.height], [960, 720]);
+    assert.deepEqual(await session.execute("return [innerWidth, innerHeight]"), [960, 720]);
+    const sizes = await windowIconSizes(desktop, window.id);
+    assert.ok(sizes.includes("32x32") && sizes.includes("128x128"), `icon sizes ${sizes.join(", ")}`);
+  });
+
+  test("the window shows the page with the document of the command line", { timeout: 30_000 }, async () => {
+    const window = await mainWindow();
+    await waitFor("the document frame", async () => (await session.execute<boolean>(
+      `return document.querySelector("iframe") !== null`)) || undefined);
+    await session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
+    await new Promise((done) => setTimeout(done, 500));
+    const file = join(SCREENSHOT_DIR ?? desktop.dir, "shell-window.png");
+    await mkdir(SCREENSHOT_DIR ?? desktop.dir, { recursive: true });
+    await screenshot(desktop, file);
+    // A blank or unpainted web view is one or two colours; text and a frame are many.
+    assert.ok((await windowColours(desktop, file, window)) > 16);
+  });
+
+  test("the page comes from the built-in assets under the exact policy", { timeout: 30_000 }, async () => {
+    assert.equal(await session.url(), "ombrix://app/index.html");
+    const { policy, scriptHash } = await session.executeAsync<{ policy: string; scriptHash: string }>(`
+      const done = arguments[0];
+      document.addEventListener("securitypolicyviolation", async (event) => {
+        const src = document.querySelector("script[src]").src;
+        const digest = await crypto.subtle.digest("SHA-256", await (await fetch(src)).arrayBuffer());
+        done({ policy: event.originalPolicy, scriptHash: btoa(String.fromCharCode(...new Uint8Array(digest))) });
+      }, { once: true });
+      const script = document.createElement("script");
+      script.textContent = "1";
+      document.head.append(script);`);
+    assert.equal(policy, `${POLICY} 'sha256-${scriptHash}'`);
+  });
+
+  test("scripts inserted at run time do not run; only https and data images load", { timeout: 30_000 }, async () => {
+    const outcome = await session.executeAsync<{ ran: boolean; blocked: string[] }>(`
+      const done = arguments[0];
+      const blocked = [];
+      document.addEventListener("securitypolicyviolation", (event) => blocked.push(event.violatedDirective + " " + event.blockedURI));
+      window.__inlineRan = false;
+      const script = document.createElement("script");
+      script.textContent = "window.__inlineRan = true";
+      document.head.append(script);
+      const sources = ["http://example.invalid/a.png", "https://example.invalid/b.png",
+        "data:image/gif;base64,R0lGODlhAQABAAAAACwAAAAAAQABAAA="];
+      Promise.all(sources.map((src) => new Promise((settled) => {
+        const image = new Image();
+        image.onload = image.onerror = settled;
+        image.src = src;
+      }))).then(() => setTimeout(() => done({ ran: window.__inlineRan, blocked }), 200));`);
+    assert.equal(outcome.ran, false);
+    assert.deepEqual(outcome.blocked.sort(), ["img-src http://example.invalid/a.png", "script-src-elem inline"]);
+  });
+
+  test("the program's own commands answer through the bridge without a grant", { timeout: 30_000 }, async () => {
+    assert.deepEqual(await callBridge(session, "cli_open_paths"), {
+      ok: true,
+      value: [documentPath, "B.VMD", documentPath, "--help.vmd"],
+    });
+
+    const text = "\uFEFFbaşlık\r\nNUL:\u0000 son";
+    const path = join(desktop.dir, "text.vmd");
+    await writeFile(path, text);
+    assert.deepEqual(await callBridge(session, "read_text_file", { path }), { ok: true, value: text });
+
+    const failures = [
+      { path: join(desktop.dir, "missing.vmd") },
+      { path: desktop.dir },
+      { path: 7 },
+      {},
+    ];
+    for (const args of failures) {
+      const reply = await callBridge(session, "read_text_file", args);
+      assert.equal(reply.ok, false, JSON.stringify(args));
+      assert.equal(typeof (reply as { error: unknown }).error, "string", JSON.stringify(reply));
+    }
+    const missing = await callBridge(session, "read_text_file", failures[0]);
+    assert.match(String((missing as { error: unknown }).error), /\(os error 2\)$/);
+  });
+
+  test("refused operations fail with plain text and change nothing", { timeout: 30_000 }, async () => {
+    const refused: [string, Record<string, unknown>][] = [
+      ["window.set_title", { title: "Başka" }],
+      ["window.set_size", { width: 100, height: 100 }],
+      ["window.close", {}],
+      ["opener.open_path", { path: documentPath }],
+      ["opener.open_url", { url: "ftp://example.com/file" }],
+      ["no.such_operation", {}],
+    ];
+    for (const [cmd, args] of refused) {
+      const reply = await callBridge(session, cmd, args);
+      assert.equal(reply.ok, false, cmd);
+      assert.equal(typeof (reply as { error: unknown }).error, "string", cmd);
+    }
+    await new Promise((done) => setTimeout(done, 300));
+    const window = await mainWindow();
+    assert.equal(window.name, "Ombrix");
+    assert.deepEqual([window.width, window.height], [960, 720]);
+    assert.deepEqual(await desktop.openedBySystem(), []);
+  });
+
+  test("the link opener hands new-window web links to the system and no other", { timeout: 60_000 }, async () => {
+    const rows: { href: string; target?: string; keys?: Record<string, boolean>; button?: number; taken: boolean }[] = [
+      { href: "https://example.com/a", target: "_blank", taken: true },
+      { href: "mailto:info@example.com", target: "_blank", taken: true },
+      { href: "tel:+905551112233", keys: { ctrlKey: true }, taken: true },
+      { href: "http://example.com/b", keys: { shiftKey: true }, taken: true },
+      { href: "ftp://example.com/c", target: "_blank", taken: false },
+      { href: "https://example.com/d", taken: false },
+      { href: "https://example.com/e", target: "_blank", keys: { altKey: true }, taken: false },
+      { href: "https://example.com/f", target: "_blank", keys: { metaKey: true }, taken: false },
+      { href: "https://example.com/g", target: "_blank", button: 1, taken: false },
+      { href: "", target: "_blank", taken: false },
+    ];
+    for (const row of rows) {
+      const prevented = await session.execute<boolean>(
+        `const [row] = arguments;
+         const link = document.createElement("a");
+         if (row.href !== "") link.href = row.href;
+         if (row.target) link.target = row.target;
+         const inner = document.createElement("span");
+         link.append(inner);
+         document.body.append(link);
+         let prevented;
+         const look = (event) => { prevented = event.defaultPrevented; };
+         window.addEventListener("click", look);
+         // Cancel whatever stays with the engine, after the opener's turn.
+         window.addEventListener("click", (event) => event.preventDefault(), { once: true });
+         inner.dispatchEvent(new MouseEvent("click", { bubbles: true, cancelable: true, composed: true,
+           button: row.button ?? 0, ...(row.keys ?? {}) }));
+         window.removeEventListener("click", look);
+         link.remove();
+         return prevented;`,
+        row,
+      );
+      assert.equal(prevented, row.taken, JSON.stringify(row));
+    }
+    const expected = ["https://example.com/a", "mailto:info@example.com", "tel:+905551112233", "http://example.com/b"];
+    const opened = await waitFor("the system handler", async () => {
+      const lines = await desktop.openedBySystem();
+      return lines.length >= expected.length ? lines : undefined;
+    });
+    assert.deepEqual([...opened].sort(), [...expected].sort());
+  });
+
+  test("the viewer page cannot be navigated away or opened twice", { timeout: 30_000 }, async () => {
+    await session.execute(`
+      const link = document.createElement("a");
+      link.href = "https://example.com/";
+      document.body.append(link);
+      link.click();
+      link.remove();
+      window.__opened = window.open("https://example.com/", "_blank");
+      setTimeout(() => { location.href = "file:///etc/hostname"; }, 0);`);
+    await new Promise((done) => setTimeout(done, 1_000));
+    assert.equal(await session.url(), "ombrix://app/index.html");
+    assert.equal(await session.execute("return window.__opened"), null);
+    assert.equal((await programWindows(desktop, WM_CLASS)).length, 1);
+  });
+
+  test("keyboard shortcuts do not zoom the page", { timeout: 30_000 }, async () => {
+    const window = await mainWindow();
+    await session.execute(`window.__keys = 0; addEventListener("keydown", () => window.__keys++);`);
+    await focusWindow(desktop, window.id);
+    await pressKeys(desktop, "ctrl+plus", "ctrl+equal", "ctrl+plus", "ctrl+minus", "ctrl+0", "ctrl+plus");
+    await waitFor("the keys to reach the page", async () =>
+      (await session.execute<number>("return window.__keys")) >= 6 ? true : undefined,
+    );
+    assert.deepEqual(await session.execute("return [innerWidth, innerHeight, devicePixelRatio]"), [960, 720, 1]);
+  });
+
+  test("alert returns at once and confirm returns a pending result", { timeout: 60_000 }, async () => {
+    const messageBox = (): Promise<X11Window> =>
+      waitFor("the message box", async () => (await programWindows(desktop, WM_CLASS)).find((w) => w.width !== 960));
+    const noMessageBox = (): Promise<boolean> =>
+      waitFor("the message box to close", async () =>
+        (await programWindows(desktop, WM_CLASS)).length === 1 ? true : undefined,
+      );
+
+    assert.equal(await session.execute("return alert('Merhaba')"), null);
+    await focusWindow(desktop, (await messageBox()).id);
+    await pressKeys(desktop, "Return");
+    await noMessageBox();
+
+    for (const [key, answer] of [["Return", true], ["Escape", false]] as const) {
+      assert.equal(
+        await session.execute(`window.__answer = confirm("Emin misiniz?");
+          window.__answer.then((value) => { window.__settled = value; });
+          return window.__answer instanceof Promise;`),
+        true,
+      );
+      await focusWindow(desktop, (await messageBox()).id);
+      await pressKeys(desktop, key);
+      await noMessageBox();
+      const settled = await waitFor("confirm to settle", () => session.execute<boolean | null>("return window.__settled ?? null").then((v) => v ?? undefined));
+      assert.equal(settled, answer, key);
+      await session.execute("delete window.__settled");
+    }
+  });
+});
