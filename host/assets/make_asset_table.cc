@@ -99,8 +99,10 @@ std::string string_view_array(const std::string& name, const std::vector<std::st
 std::string byte_array(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   std::string code = "constexpr std::uint8_t " + name + "[] = {";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    code += i % 16 == 0 ? "\n   " : "";
-    code += " " + std::to_string(bytes[i]) + ",";
+    if (i % 16 == 0) code += "\n   ";
+    code += ' ';
+    code += std::to_string(bytes[i]);
+    code += ',';
   }
   return code + "\n};\n";
 }

@@ -1,9 +1,11 @@
 #include "os.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace ombrix::os {
@@ -59,6 +61,26 @@ ssize_t read_some(int fd, void* buffer, std::size_t size) {
     count = system_calls().read(fd, buffer, size);
   } while (count < 0 && errno == EINTR);
   return count;
+}
+
+void prepare_for_filling(void* data, std::size_t size) noexcept {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  if (size < huge_page) return;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+  if (end <= start) return;
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#if defined(MADV_POPULATE_WRITE)
+  // Linux 5.14 and later; older kernels answer EINVAL and the pages are
+  // faulted in as they are written.
+  madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 std::string error_text(int code) {

@@ -61,6 +61,11 @@ FileDescriptor open_for_reading(const char* path);
 // read(2) retried on EINTR.
 ssize_t read_some(int fd, void* buffer, std::size_t size);
 
+// Readies a large buffer that is about to be filled at once: huge pages and
+// one populate call instead of a page fault per 4 KiB, which dominates the
+// cost of reading a big file into fresh memory. Best effort, contents kept.
+void prepare_for_filling(void* data, std::size_t size) noexcept;
+
 // The system's message for an error code followed by the code, as the page
 // gets it: "No such file or directory (os error 2)".
 std::string error_text(int code);

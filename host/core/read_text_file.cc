@@ -18,6 +18,11 @@ constexpr std::size_t read_chunk = std::size_t{256} << 10;
 
 Failure os_failure(int code) { return Failure{os::error_text(code)}; }
 
+void reserve_for_filling(std::string& bytes, std::size_t size) {
+  bytes.reserve(size);
+  os::prepare_for_filling(bytes.data(), bytes.capacity());
+}
+
 // Reads until read() reports the end. `bytes` arrives with the capacity the
 // file's size suggests; when it is full, a small probe tells whether the file
 // really ends there before anything is grown.
@@ -30,7 +35,7 @@ Result<std::string> read_to_end(int fd, std::string bytes, std::size_t limit) {
       if (count < 0) return os_failure(errno);
       if (count == 0) break;
       if (static_cast<std::size_t>(count) > limit - length) return os_failure(EFBIG);
-      bytes.reserve(std::min(limit, std::max(2 * bytes.capacity(), read_chunk)));
+      reserve_for_filling(bytes, std::min(limit, std::max(2 * bytes.capacity(), read_chunk)));
       bytes.append(probe, static_cast<std::size_t>(count));
       length = bytes.size();
       continue;
@@ -55,7 +60,7 @@ Result<std::string> read_open_file(int fd, std::size_t limit) {
   const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
   if (size > limit) return os_failure(EFBIG);
   std::string bytes;
-  bytes.reserve(size);
+  reserve_for_filling(bytes, size);
   return read_to_end(fd, std::move(bytes), limit);
 }
 

@@ -1,5 +1,7 @@
 #include "utf8.h"
 
+#include "utf8_avx2.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -51,7 +53,7 @@ int sequence_length(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
-bool is_valid_utf8(std::string_view bytes) noexcept {
+bool is_valid_utf8_scalar(std::string_view bytes) noexcept {
   auto p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto end = p + bytes.size();
   while (p < end) {
@@ -63,6 +65,11 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
     p += length;
   }
   return true;
+}
+
+bool is_valid_utf8(std::string_view bytes) noexcept {
+  static const bool use_avx2 = has_avx2();
+  return use_avx2 ? is_valid_utf8_avx2(bytes) : is_valid_utf8_scalar(bytes);
 }
 
 }  // namespace ombrix

@@ -6,6 +6,11 @@
 
 namespace ombrix {
 
+// Uses the vector path when the processor has one (AVX2), else the scalar one.
 bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// One sequence at a time with an ASCII fast path; the reference the vector
+// path is tested against.
+bool is_valid_utf8_scalar(std::string_view bytes) noexcept;
 
 }  // namespace ombrix

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace ombrix {
 namespace {
@@ -43,7 +45,10 @@ TEST(Utf8, SequencesByTheTable) {
       {"continuation missing mid-text", "\xE2\x80" "a", false},
       {"utf-16 bom", "\xFF\xFE" "a\0", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.name;
+    EXPECT_EQ(is_valid_utf8_scalar(c.bytes), c.valid) << c.name;
+  }
 }
 
 // The fast path steps over 16-byte blocks; a bad byte at any offset within
@@ -64,6 +69,73 @@ TEST(Utf8, SequenceCutAtTheVeryEndAfterLongText) {
     text += "\xF0\x9F\x93";
     EXPECT_FALSE(is_valid_utf8(text)) << length;
   }
+}
+
+// The vector path judges 32 bytes at a time with the bytes before them; put
+// short sequences at every offset across block edges and compare it with the
+// scalar path, byte value by byte value.
+std::vector<std::string> placed_at_every_offset(const std::string& sequence) {
+  std::vector<std::string> texts;
+  for (std::size_t at = 0; at < 70; at += (at > 26 && at < 36) || at > 60 ? 1 : 7) {
+    std::string text(at, 'a');
+    text += sequence;
+    texts.push_back(text);
+    texts.push_back(text + "bcd");
+  }
+  return texts;
+}
+
+void expect_paths_agree(const std::string& sequence) {
+  for (const std::string& text : placed_at_every_offset(sequence)) {
+    ASSERT_EQ(is_valid_utf8(text), is_valid_utf8_scalar(text)) << ::testing::PrintToString(text);
+  }
+}
+
+TEST(Utf8, VectorAndScalarAgreeOnEveryOneAndTwoByteText) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string pair{static_cast<char>(first), static_cast<char>(second)};
+      ASSERT_EQ(is_valid_utf8(pair), is_valid_utf8_scalar(pair)) << first << " " << second;
+      const std::string across_blocks = std::string(31, 'a') + pair + "\xC3\xA7";
+      ASSERT_EQ(is_valid_utf8(across_blocks), is_valid_utf8_scalar(across_blocks)) << first << " " << second;
+    }
+    expect_paths_agree(std::string(1, static_cast<char>(first)));
+  }
+}
+
+TEST(Utf8, VectorAndScalarAgreeOnLongerSequencesOfEdgeBytes) {
+  const unsigned char edges[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
+                                 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3,
+                                 0xF4, 0xF5, 0xF7, 0xF8, 0xFF};
+  for (unsigned char a : edges) {
+    if (a < 0xC0) continue;  // a sequence starts with a lead byte
+    for (unsigned char b : edges) {
+      for (unsigned char c : edges) {
+        expect_paths_agree(std::string{char(a), char(b), char(c)});
+        for (unsigned char d : {0x41, 0x80, 0x8F, 0x90, 0xBF, 0xC2}) {
+          expect_paths_agree(std::string{char(a), char(b), char(c), char(d)});
+        }
+      }
+    }
+  }
+}
+
+TEST(Utf8, VectorAndScalarAgreeOnRandomText) {
+  const std::string pieces[] = {"a", "Z ", "\xC3\xA7", "\xC4\x9F", "\xE2\x80\x94", "\xEF\xBB\xBF",
+                                "\xF0\x9F\x93\x84", "\xF4\x8F\xBF\xBF", std::string(40, 'x')};
+  std::mt19937 random(20261214);
+  int invalid = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const int count = static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+    if (!text.empty() && random() % 2 == 0) text[random() % text.size()] = static_cast<char>(random() % 256);
+    if (!text.empty() && random() % 4 == 0) text.pop_back();
+    const bool valid = is_valid_utf8_scalar(text);
+    invalid += valid ? 0 : 1;
+    ASSERT_EQ(is_valid_utf8(text), valid) << ::testing::PrintToString(text);
+  }
+  EXPECT_GT(invalid, 300) << "the corruption should make many texts invalid";
 }
 
 }  // namespace
