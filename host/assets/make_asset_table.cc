@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> script_hashes;
   for (const fs::path& file : files) {
     Entry entry;
-    entry.key = "/" + file.lexically_relative(dist).generic_string();
+    entry.key = "/";
+    entry.key += file.lexically_relative(dist).generic_string();
     entry.content_type = content_type_for(file);
     if (!read_file(file, entry.bytes)) return fail("cannot read " + file.string());
     if (!compress(entry.bytes, entry.compressed)) return fail("cannot compress " + file.string());

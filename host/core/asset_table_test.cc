@@ -29,9 +29,10 @@ std::string read_file(const fs::path& file) {
 std::map<std::string, std::string> page_build_output() {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dist_dir)) {
-    if (entry.is_regular_file()) {
-      files["/" + entry.path().lexically_relative(dist_dir).generic_string()] = read_file(entry.path());
-    }
+    if (!entry.is_regular_file()) continue;
+    std::string key = "/";
+    key += entry.path().lexically_relative(dist_dir).generic_string();
+    files[key] = read_file(entry.path());
   }
   return files;
 }
