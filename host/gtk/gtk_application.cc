@@ -5,6 +5,7 @@
 #include "../shell/bridge.h"
 #include "asset_scheme.h"
 #include "automation.h"
+#include "first_paint_exit.h"
 #include "gtk_desktop.h"
 #include "main_window.h"
 #include "page_bridge.h"
@@ -67,6 +68,7 @@ void GtkShellApplication::build(Assembly assembly) {
   desktop_ = std::make_unique<gtk::GtkDesktop>(window_.window);
   bridge_ = std::make_unique<Bridge>(std::move(assembly), context_, *desktop_);
   gtk::open_page_bridge(window_.web_view, *bridge_);
+  gtk::exit_after_first_paint(window_.web_view);
   webkit_web_view_load_uri(window_.web_view, start_url(context_.config).c_str());
 }
 
