@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { copyFile, mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 
 import { startDesktop, type Desktop } from "./harness/desktop.ts";
@@ -14,6 +15,7 @@ import {
   pressKeys,
   programWindows,
   screenshot,
+  typeText,
   windowColours,
   windowIconSizes,
   type X11Window,
@@ -189,6 +191,40 @@ describe("application shell", { timeout: 240_000 }, () => {
       return lines.length >= expected.length ? lines : undefined;
     });
     assert.deepEqual([...opened].sort(), [...expected].sort());
+  });
+
+  test("revealing an item without a file manager opens its folder", { timeout: 30_000 }, async () => {
+    const before = (await desktop.openedBySystem()).length;
+    assert.deepEqual(await callBridge(session, "opener.reveal_item", { path: documentPath }), { ok: true, value: null });
+    const opened = await waitFor("the system handler", async () => {
+      const lines = await desktop.openedBySystem();
+      return lines.length > before ? lines.slice(before) : undefined;
+    });
+    // GIO hands a local folder over as a path or as a file URL, as the handler asks.
+    assert.deepEqual(opened.map((line) => (line.startsWith("file:") ? fileURLToPath(line) : line)), [desktop.dir]);
+  });
+
+  test("the file-open dialog answers the chosen path, or null when closed", { timeout: 60_000 }, async () => {
+    const dialog = (): Promise<X11Window> =>
+      waitFor("the file chooser", async () => (await programWindows(desktop, WM_CLASS)).find((w) => w.width !== 960));
+    const options = { multiple: false, filters: [{ name: "Vomad Document", extensions: ["vmd"] }] };
+    for (const [keys, answer] of [
+      [["ctrl+l", `type:${documentPath}`, "Return"], documentPath],
+      [["Escape"], null],
+    ] as const) {
+      await session.execute(`const [options] = arguments;
+        window.__reply = undefined;
+        window.webkit.messageHandlers.ombrix.postMessage({ cmd: "dialog.open", args: { options } })
+          .then((reply) => { window.__reply = reply; });`, options);
+      await focusWindow(desktop, (await dialog()).id);
+      await new Promise((done) => setTimeout(done, 300));
+      for (const key of keys) {
+        if (key.startsWith("type:")) await typeText(desktop, key.slice(5));
+        else await pressKeys(desktop, key);
+      }
+      const reply = await waitFor("the dialog's answer", () => session.execute<unknown>("return window.__reply ?? undefined").then((v) => v ?? undefined));
+      assert.deepEqual(reply, { ok: true, value: answer });
+    }
   });
 
   test("the viewer page cannot be navigated away or opened twice", { timeout: 30_000 }, async () => {

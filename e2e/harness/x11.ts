@@ -61,3 +61,7 @@ export async function windowColours(desktop: Desktop, file: string, window: X11W
   const area = `${window.width}x${window.height}+${window.x}+${window.y}`;
   return Number(await tool(desktop, "convert", [file, "-crop", area, "+repage", "-format", "%k", "info:"]));
 }
+
+export async function typeText(desktop: Desktop, text: string): Promise<void> {
+  await tool(desktop, "xdotool", ["type", "--delay", "20", text]);
+}
