@@ -2,15 +2,17 @@
 // through WebKitWebDriver.
 
 import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
 import { copyFile, mkdir, writeFile } from "node:fs/promises";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 
-import { startDesktop, type Desktop } from "./harness/desktop.ts";
-import { callBridge, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import { startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
+import { callBridge, OMBRIX_BIN, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
 import {
+  closeWindow,
   focusWindow,
   pressKeys,
   programWindows,
@@ -251,6 +253,26 @@ describe("application shell", { timeout: 240_000 }, () => {
       (await session.execute<number>("return window.__keys")) >= 6 ? true : undefined,
     );
     assert.deepEqual(await session.execute("return [innerWidth, innerHeight, devicePixelRatio]"), [960, 720, 1]);
+  });
+
+  test("options are documents' business: closing the window ends the process with 0", { timeout: 60_000 }, async () => {
+    const program = spawn(OMBRIX_BIN, ["--help", "--version", "--display=:9999"], {
+      env: desktop.env,
+      stdio: ["ignore", "pipe", "pipe"],
+    });
+    let output = "";
+    program.stdout.on("data", (chunk: Buffer) => (output += chunk.toString()));
+    const exited = new Promise<number | null>((done) => program.once("exit", (code) => done(code)));
+    try {
+      const window = await waitFor("the second program's window", async () =>
+        (await programWindows(desktop, WM_CLASS, program.pid)).find((w) => w.width === 960),
+      );
+      await closeWindow(desktop, window.id);
+      assert.equal(await exited, 0);
+      assert.equal(output, "");
+    } finally {
+      await stopProcess(program);
+    }
   });
 
   test("alert returns at once and confirm returns a pending result", { timeout: 60_000 }, async () => {

@@ -1,6 +1,7 @@
 // The window as the X server sees it, through xdotool, xprop and ImageMagick.
 
 import { execFile } from "node:child_process";
+import { join } from "node:path";
 import { promisify } from "node:util";
 
 import type { Desktop } from "./desktop.ts";
@@ -22,9 +23,10 @@ export interface X11Window {
   readonly height: number;
 }
 
-/** The program's mapped windows (GTK also makes a 1x1 leader window, left out). */
-export async function programWindows(desktop: Desktop, wmClass: string): Promise<X11Window[]> {
-  const ids = (await tool(desktop, "xdotool", ["search", "--onlyvisible", "--class", wmClass]).catch(() => ""))
+/** The mapped windows of a class or of a process (GTK also makes a 1x1 leader window, left out). */
+export async function programWindows(desktop: Desktop, wmClass: string, pid?: number): Promise<X11Window[]> {
+  const by = pid === undefined ? ["--class", wmClass] : ["--pid", String(pid)];
+  const ids = (await tool(desktop, "xdotool", ["search", "--onlyvisible", ...by]).catch(() => ""))
     .split("\n")
     .filter((id) => id !== "");
   const windows: X11Window[] = [];
@@ -64,4 +66,11 @@ export async function windowColours(desktop: Desktop, file: string, window: X11W
 
 export async function typeText(desktop: Desktop, text: string): Promise<void> {
   await tool(desktop, "xdotool", ["type", "--delay", "20", text]);
+}
+
+/** Closes a window the way a window manager's close button does. */
+export async function closeWindow(desktop: Desktop, id: string): Promise<void> {
+  const helper = join(desktop.dir, "close_window");
+  await run("cc", [join(import.meta.dirname, "close_window.c"), "-o", helper, "-lX11"], { timeout: 60_000 });
+  await tool(desktop, helper, [id]);
 }
