@@ -4,14 +4,17 @@ import { DOCUMENT_CSS } from "./document-css.ts";
 import { escapeHtml } from "./escape.ts";
 import { isFilled, readMember } from "./json.ts";
 import type { Manifest } from "./manifest.ts";
-import { renderBlocks } from "./render.ts";
+import { HtmlBuffer } from "./html-buffer.ts";
+import { writeBlocks } from "./render.ts";
 
 export const SUBTITLE_NOT_TEXT_MESSAGE = "subtitle metin olmalı.";
 
 export function buildDocumentPage(manifest: Manifest): string {
-  const blocks = renderBlocks(manifest);
+  const blocks = new HtmlBuffer();
+  writeBlocks(manifest, blocks);
+  const subtitle = subtitleLine(manifest);
   const title = escapeHtml(manifest.title);
-  return [
+  const head = [
     "<!doctype html>",
     `<html lang="${escapeHtml(manifest.lang)}">`,
     "<head>",
@@ -26,13 +29,11 @@ export function buildDocumentPage(manifest: Manifest): string {
     "<header>",
     `<p class="vmd-eyebrow">Vomad Document · ${escapeHtml(manifest.mode)}</p>`,
     `<h1 class="vmd-title">${title}</h1>`,
-    subtitleLine(manifest),
+    subtitle,
     "</header>",
-    blocks,
-    "</div>",
-    "</body>",
-    "</html>",
+    "",
   ].join("\n");
+  return head + blocks.text() + "\n</div>\n</body>\n</html>";
 }
 
 function subtitleLine(manifest: Manifest): string {

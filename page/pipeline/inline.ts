@@ -3,10 +3,13 @@
 // revisits text that an earlier search already passed.
 
 const LINE_BREAKS = /[\r\u2028\u2029]/g;
+const HAS_LINE_BREAK = /[\r\u2028\u2029]/;
 
 export function renderInline(escapedLine: string): string {
   if (!escapedLine.includes("*")) return escapedLine;
-  return wrapPairs(wrapPairs(escapedLine, "**", "<strong>", "</strong>"), "*", "<em>", "</em>");
+  const hasBreaks = HAS_LINE_BREAK.test(escapedLine);
+  const strong = wrapPairs(escapedLine, "**", "<strong>", "</strong>", hasBreaks);
+  return wrapPairs(strong, "*", "<em>", "</em>", hasBreaks);
 }
 
 /**
@@ -14,9 +17,9 @@ export function renderInline(escapedLine: string): string {
  * begins at least one character behind it, unless a carriage return or a
  * Unicode line or paragraph separator stands between them.
  */
-function wrapPairs(text: string, marker: string, openTag: string, closeTag: string): string {
+function wrapPairs(text: string, marker: string, openTag: string, closeTag: string, hasBreaks: boolean): string {
   const size = marker.length;
-  const breaks = new BreakFinder(text);
+  const breaks = hasBreaks ? new BreakFinder(text) : NO_BREAKS;
   let out = "";
   let copied = 0;
   let open = text.indexOf(marker);
@@ -37,18 +40,19 @@ function wrapPairs(text: string, marker: string, openTag: string, closeTag: stri
   return copied === 0 ? text : out + text.slice(copied);
 }
 
-/** Finds line breaks for positions that only move forward, scanning each character once. */
-class BreakFinder {
-  private found = -1;
-  private readonly none: boolean;
+interface Breaks {
+  firstFrom(position: number): number;
+}
 
-  constructor(private readonly text: string) {
-    LINE_BREAKS.lastIndex = 0;
-    this.none = !LINE_BREAKS.test(text);
-  }
+const NO_BREAKS: Breaks = { firstFrom: () => Infinity };
+
+/** Finds line breaks for positions that only move forward, scanning each character once. */
+class BreakFinder implements Breaks {
+  private found = -1;
+
+  constructor(private readonly text: string) {}
 
   firstFrom(position: number): number {
-    if (this.none) return Infinity;
     if (this.found >= position) return this.found;
     LINE_BREAKS.lastIndex = position;
     const match = LINE_BREAKS.exec(this.text);

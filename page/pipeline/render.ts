@@ -3,7 +3,8 @@
 import { escapeHtml } from "./escape.ts";
 import { isFilled, readMember, type JsonMember, type JsonValue } from "./json.ts";
 import type { Manifest } from "./manifest.ts";
-import { renderMarkdown } from "./markdown.ts";
+import { HtmlBuffer } from "./html-buffer.ts";
+import { writeMarkdown } from "./markdown.ts";
 import { toText } from "./to-text.ts";
 
 /** Sections deeper than this end the open with an error instead of exhausting the stack. */
@@ -19,32 +20,43 @@ export const RENDER_MESSAGES = {
 } as const;
 
 export function renderBlocks(manifest: Manifest): string {
-  return manifest.blocks.map((block) => renderBlockAt(block, 0)).join("\n");
+  const out = new HtmlBuffer();
+  writeBlocks(manifest, out);
+  return out.text();
 }
 
 export function renderBlock(block: JsonValue): string {
-  return renderBlockAt(block, 0);
+  const out = new HtmlBuffer();
+  writeBlock(block, 0, out);
+  return out.text();
+}
+
+/** `renderBlocks` into a page under construction. */
+export function writeBlocks(manifest: Manifest, out: HtmlBuffer): void {
+  writeList(manifest.blocks, 0, RENDER_MESSAGES.nullBlock, out);
 }
 
 /** `depth` counts the sections that enclose the block. */
-function renderBlockAt(block: JsonValue, depth: number): string {
+function writeBlock(block: JsonValue, depth: number, out: HtmlBuffer): void {
   if (block === null) throw new TypeError(RENDER_MESSAGES.nullBlock);
   const type = readMember(block, "type");
   switch (type) {
     case "markdown":
-      return renderMarkdown(textOr(readMember(block, "md"), ""));
+      return writeMarkdown(textOr(readMember(block, "md"), ""), out);
     case "callout":
-      return renderCallout(block);
+      return writeCallout(block, out);
     case "kpis":
-      return renderKpis(block);
+      return writeKpis(block, out);
     case "table":
-      return renderTable(block);
+      return writeTable(block, out);
     case "quote":
-      return renderQuote(block);
+      return writeQuote(block, out);
     case "section":
-      return renderSection(block, depth + 1);
+      return writeSection(block, depth + 1, out);
     default:
-      return `<p class="vmd-unknown">[${escapeHtml(toText(type))}]</p>`;
+      out.add('<p class="vmd-unknown">[');
+      out.add(escapeHtml(toText(type)));
+      out.add("]</p>");
   }
 }
 
@@ -53,73 +65,108 @@ function textOr(value: JsonMember, fallback: string): string {
   return value === undefined || value === null ? fallback : toText(value);
 }
 
-function renderCallout(block: JsonValue): string {
+function writeCallout(block: JsonValue, out: HtmlBuffer): void {
   const tone = escapeHtml(textOr(readMember(block, "tone"), "info"));
   const text = escapeHtml(textOr(readMember(block, "text"), ""));
-  return `<div class="vmd-callout vmd-callout--${tone}">${text}</div>`;
+  out.add('<div class="vmd-callout vmd-callout--');
+  out.add(tone);
+  out.add('">');
+  out.add(text);
+  out.add("</div>");
 }
 
-function renderKpis(block: JsonValue): string {
+function writeKpis(block: JsonValue, out: HtmlBuffer): void {
   const items = readMember(block, "items");
-  let html = '<div class="vmd-kpis">';
+  out.add('<div class="vmd-kpis">');
   if (Array.isArray(items)) {
     for (const item of items) {
       if (item === null) throw new TypeError(RENDER_MESSAGES.nullKpiItem);
       const value = escapeHtml(textOr(readMember(item, "value"), ""));
       const label = escapeHtml(textOr(readMember(item, "label"), ""));
       const delta = readMember(item, "delta");
-      const deltaSpan = isFilled(delta) ? `<span class="vmd-kpi-delta">${escapeHtml(toText(delta))}</span>` : "";
-      html += `<div class="vmd-kpi"><strong>${value}</strong><span>${label}${deltaSpan}</span></div>`;
+      out.add('<div class="vmd-kpi"><strong>');
+      out.add(value);
+      out.add("</strong><span>");
+      out.add(label);
+      if (isFilled(delta)) {
+        out.add('<span class="vmd-kpi-delta">');
+        out.add(escapeHtml(toText(delta)));
+        out.add("</span>");
+      }
+      out.add("</span></div>");
     }
   }
-  return html + "</div>";
+  out.add("</div>");
 }
 
-function renderTable(block: JsonValue): string {
+function writeTable(block: JsonValue, out: HtmlBuffer): void {
   const title = readMember(block, "title");
-  let html = isFilled(title) ? `<h2>${escapeHtml(toText(title))}</h2>` : "";
-  html += '<table class="vmd-table"><thead><tr>';
+  if (isFilled(title)) {
+    out.add("<h2>");
+    out.add(escapeHtml(toText(title)));
+    out.add("</h2>");
+  }
+  out.add('<table class="vmd-table"><thead><tr>');
   const columns = readMember(block, "columns");
   if (Array.isArray(columns)) {
     for (const column of columns) {
       if (typeof column !== "string") throw new TypeError(RENDER_MESSAGES.columnNotText);
-      html += `<th>${escapeHtml(column)}</th>`;
+      out.add("<th>");
+      out.add(escapeHtml(column));
+      out.add("</th>");
     }
   }
-  html += "</tr></thead><tbody>";
+  out.add("</tr></thead><tbody>");
   const rows = readMember(block, "rows");
   if (Array.isArray(rows)) {
     for (const row of rows) {
       if (!Array.isArray(row)) throw new TypeError(RENDER_MESSAGES.rowNotList);
-      html += "<tr>";
-      for (const cell of row) html += `<td>${escapeHtml(toText(cell))}</td>`;
-      html += "</tr>";
+      out.add("<tr>");
+      for (const cell of row) {
+        out.add("<td>");
+        out.add(escapeHtml(toText(cell)));
+        out.add("</td>");
+      }
+      out.add("</tr>");
     }
   }
-  return html + "</tbody></table>";
+  out.add("</tbody></table>");
 }
 
-function renderQuote(block: JsonValue): string {
+function writeQuote(block: JsonValue, out: HtmlBuffer): void {
   const text = escapeHtml(textOr(readMember(block, "text"), ""));
   const cite = readMember(block, "cite");
-  const citeHtml = isFilled(cite) ? `<cite>${escapeHtml(toText(cite))}</cite>` : "";
-  return `<blockquote class="vmd-quote">${text}${citeHtml}</blockquote>`;
+  out.add('<blockquote class="vmd-quote">');
+  out.add(text);
+  if (isFilled(cite)) {
+    out.add("<cite>");
+    out.add(escapeHtml(toText(cite)));
+    out.add("</cite>");
+  }
+  out.add("</blockquote>");
 }
 
 /** `depth` counts this section and those that enclose it. */
-function renderSection(block: JsonValue, depth: number): string {
+function writeSection(block: JsonValue, depth: number, out: HtmlBuffer): void {
   if (depth > MAX_SECTION_DEPTH) throw new Error(RENDER_MESSAGES.sectionsTooDeep);
   const title = readMember(block, "title");
-  let html = '<section class="vmd-section">';
-  if (isFilled(title)) html += `<h2>${escapeHtml(toText(title))}</h2>`;
-  const blocks = readMember(block, "blocks");
-  if (Array.isArray(blocks)) {
-    const inner: string[] = [];
-    for (const nested of blocks) {
-      if (nested === null) throw new TypeError(RENDER_MESSAGES.nullNestedBlock);
-      inner.push(renderBlockAt(nested, depth));
-    }
-    html += inner.join("\n");
+  out.add('<section class="vmd-section">');
+  if (isFilled(title)) {
+    out.add("<h2>");
+    out.add(escapeHtml(toText(title)));
+    out.add("</h2>");
   }
-  return html + "</section>";
+  const blocks = readMember(block, "blocks");
+  if (Array.isArray(blocks)) writeList(blocks, depth, RENDER_MESSAGES.nullNestedBlock, out);
+  out.add("</section>");
+}
+
+/** Blocks joined by line feeds. */
+function writeList(blocks: JsonValue[], depth: number, nullMessage: string, out: HtmlBuffer): void {
+  for (let index = 0; index < blocks.length; index++) {
+    const block = blocks[index] as JsonValue;
+    if (block === null) throw new TypeError(nullMessage);
+    if (index > 0) out.add("\n");
+    writeBlock(block, depth, out);
+  }
 }
