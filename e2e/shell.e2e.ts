@@ -58,8 +58,10 @@ describe("application shell", { timeout: 240_000 }, () => {
 
   test("the window shows the page with the document of the command line", { timeout: 30_000 }, async () => {
     const window = await mainWindow();
-    await waitFor("the document frame", async () => (await session.execute<boolean>(
-      `return document.querySelector("iframe") !== null`)) || undefined);
+    const heading = await waitFor("the document in its frame", async () =>
+      (await session.execute<string>(`return document.querySelector("iframe")?.contentDocument?.querySelector("h1")?.textContent ?? ""`)) || undefined,
+    );
+    assert.match(heading, /Kuzey Bölgesi/);
     await session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
     await new Promise((done) => setTimeout(done, 500));
     const file = join(SCREENSHOT_DIR ?? desktop.dir, "shell-window.png");

@@ -7,6 +7,7 @@
 namespace ombrix::gtk {
 namespace {
 
+// Frames ask too, and the document frame's inline document is about:srcdoc.
 bool is_frame_document(std::string_view uri) { return uri == "about:blank" || uri == "about:srcdoc"; }
 
 // A link, a dropped file or a script must never replace the viewer page: the
