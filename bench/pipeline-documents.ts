@@ -85,7 +85,7 @@ export function generateDocument(bytes: number): { manifestText: string; documen
   const blocks: string[] = [];
   let size = 0;
   while (size < bytes) {
-    const block = JSON.stringify(random.below(4) === 0 ? sectionBlock(random, 1) : leafBlock(random), null, 1);
+    const block = JSON.stringify(random.below(4) === 0 ? sectionBlock(random, 1) : leafBlock(random), null, 2);
     blocks.push(block);
     size += block.length + 2;
   }

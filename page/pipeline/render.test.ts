@@ -105,6 +105,15 @@ describe("renderBlocks", () => {
   });
 
   test("no blocks give the empty text", () => assert.equal(renderAll([]), ""));
+
+  test("a page of many thousand pieces comes out whole and in order", () => {
+    const rows = Array.from({ length: 5000 }, (_, index) => [`r${index}`, index]);
+    const expected = rows.map(([name, index]) => `<tr><td>${name}</td><td>${index}</td></tr>`).join("");
+    assert.equal(
+      renderAll([{ type: "quote" }, { type: "table", rows }, { type: "quote" }]),
+      `<blockquote class="vmd-quote"></blockquote>\n${EMPTY_TABLE.replace("<tbody>", "<tbody>" + expected)}\n<blockquote class="vmd-quote"></blockquote>`,
+    );
+  });
 });
 
 describe("render failures", () => {
