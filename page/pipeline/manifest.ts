@@ -1,6 +1,6 @@
 // The shapes that validation hands on to rendering.
 
-import type { JsonObject, JsonValue } from "./json.ts";
+import type { JsonObject } from "./json.ts";
 
 export const SCHEMA_ID = "vomad/vmd/1.0";
 
@@ -31,4 +31,3 @@ export type ValidationResult =
   | { ok: true; manifest: Manifest }
   | { ok: false; issues: Issue[] };
 
-export type { JsonValue };

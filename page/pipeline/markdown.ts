@@ -15,25 +15,18 @@ export function renderMarkdown(markdown: string): string {
 
 /** `renderMarkdown` into a page under construction. */
 export function writeMarkdown(markdown: string, out: HtmlBuffer): void {
-  let first = true;
+  let separator = "";
   for (const rawLine of markdown.split("\n")) {
     const line = trimText(rawLine);
     if (line === "") continue;
-    if (!first) out.add("\n");
-    first = false;
-    if (line.startsWith("## ")) {
-      out.add("<h2>");
-      out.add(escapeHtml(line.slice(3)));
-      out.add("</h2>");
-    } else if (line.startsWith("### ")) {
-      out.add("<h3>");
-      out.add(escapeHtml(line.slice(4)));
-      out.add("</h3>");
-    } else {
-      out.add("<p>");
-      // Most lines hold neither markup characters nor asterisks: one scan settles them.
-      out.add(PLAIN_LINE.test(line) ? line : renderInline(escapeHtml(line)));
-      out.add("</p>");
-    }
+    out.add(separator + renderLine(line));
+    separator = "\n";
   }
+}
+
+function renderLine(line: string): string {
+  if (line.startsWith("## ")) return "<h2>" + escapeHtml(line.slice(3)) + "</h2>";
+  if (line.startsWith("### ")) return "<h3>" + escapeHtml(line.slice(4)) + "</h3>";
+  // Most lines hold neither markup characters nor asterisks: one scan settles them.
+  return "<p>" + (PLAIN_LINE.test(line) ? line : renderInline(escapeHtml(line))) + "</p>";
 }

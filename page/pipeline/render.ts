@@ -111,9 +111,7 @@ function writeTable(block: JsonValue, out: HtmlBuffer): void {
   if (Array.isArray(columns)) {
     for (const column of columns) {
       if (typeof column !== "string") throw new TypeError(RENDER_MESSAGES.columnNotText);
-      out.add("<th>");
-      out.add(escapeHtml(column));
-      out.add("</th>");
+      out.add("<th>" + escapeHtml(column) + "</th>");
     }
   }
   out.add("</tr></thead><tbody>");
@@ -122,11 +120,7 @@ function writeTable(block: JsonValue, out: HtmlBuffer): void {
     for (const row of rows) {
       if (!Array.isArray(row)) throw new TypeError(RENDER_MESSAGES.rowNotList);
       out.add("<tr>");
-      for (const cell of row) {
-        out.add("<td>");
-        out.add(escapeHtml(toText(cell)));
-        out.add("</td>");
-      }
+      for (const cell of row) out.add("<td>" + escapeHtml(toText(cell)) + "</td>");
       out.add("</tr>");
     }
   }
