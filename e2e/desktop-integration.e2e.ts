@@ -59,8 +59,9 @@ describe("desktop integration of the installed program", { timeout: 300_000 }, (
     manifest = join(work, "install_manifest.txt");
     await copyFile(join(BUILD_DIR, "install_manifest.txt"), manifest);
     await mkdir(join(work, "config-dirs"), { recursive: true });
-    // GNOME makes xdg-mime ask GIO, as a file manager does; only the system's
-    // own data and this home are visible.
+    // GNOME makes xdg-mime ask GIO for a file's type, as a file manager does
+    // (otherwise it asks file(1), which knows no .vmd). Only the system's own
+    // data and this home are visible.
     session = {
       ...process.env,
       HOME: home,
