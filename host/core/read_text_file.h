@@ -4,6 +4,8 @@
 #include "result.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,13 +16,18 @@ namespace ombrix {
 // room to spare for the copy the bridge makes.
 inline constexpr std::size_t max_text_file_bytes = std::size_t{1} << 30;
 
+// Sees everything read so far after each read; a failure it answers ends the
+// read at once.
+using ReadCheck = std::function<std::optional<Failure>(std::string_view bytes_so_far)>;
+
 // The file's bytes, read to its real end however its size changes meanwhile.
 // Only regular files are read: a FIFO, a device or a socket could block the
 // window or never end. More than `limit` bytes fail with EFBIG.
-Result<std::string> read_file_bytes(std::string_view path, std::size_t limit);
+Result<std::string> read_file_bytes(std::string_view path, std::size_t limit, const ReadCheck& check = {});
 
 // The file's bytes when they are valid UTF-8, kept exactly as stored (BOM,
-// CR LF and NUL included).
+// CR LF and NUL included). Checked piece by piece while the file is read, so
+// the check runs on bytes still in cache and a bad file stops early.
 Result<std::string> read_text_file(std::string_view path);
 
 }  // namespace ombrix

@@ -211,5 +211,39 @@ TEST(ReadTextFileThroughTheSeam, InvalidUtf8FailsAfterClosing) {
   EXPECT_EQ(file.close_count, 1);
 }
 
+// The check runs on each piece as it arrives, with sequences cut between
+// reads carried over whole.
+TEST(ReadTextFileThroughTheSeam, ChecksPieceByPiece) {
+  std::string text;
+  while (text.size() < 200000) text += "\xF0\x9F\x93\x84 \xC3\xA7\xE2\x80\x94";
+  for (std::size_t chunk : {1, 2, 3, 5, 4096}) {
+    FakeFile file;
+    file.content = text;
+    file.reported_size = static_cast<off_t>(text.size());
+    file.chunk = chunk;
+    os::ScopedSystemCalls scope(file);
+    const Result<std::string> read = read_text_file("f.vmd");
+    ASSERT_TRUE(read.ok()) << chunk << ": " << read.error();
+    EXPECT_EQ(read.value(), text);
+  }
+
+  FakeFile cut_off;
+  cut_off.content = text + "\xE2\x80";
+  cut_off.reported_size = static_cast<off_t>(cut_off.content.size());
+  cut_off.chunk = 1000;
+  os::ScopedSystemCalls scope(cut_off);
+  EXPECT_TRUE(fails_with(read_text_file("f.vmd"), "stream did not contain valid UTF-8"));
+}
+
+TEST(ReadTextFileThroughTheSeam, BadBytesEarlyStopTheRead) {
+  FakeFile file;
+  file.content = "\xFF\xFE" + std::string(8 << 20, 'a');
+  file.reported_size = static_cast<off_t>(file.content.size());
+  os::ScopedSystemCalls scope(file);
+  EXPECT_TRUE(fails_with(read_text_file("f.vmd"), "stream did not contain valid UTF-8"));
+  EXPECT_LT(file.offset, file.content.size() / 2);
+  EXPECT_EQ(file.close_count, 1);
+}
+
 }  // namespace
 }  // namespace ombrix

@@ -67,6 +67,18 @@ bool is_valid_utf8_scalar(std::string_view bytes) noexcept {
   return true;
 }
 
+std::size_t complete_prefix_length(std::string_view bytes) noexcept {
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[size - back]);
+    if (byte < 0x80) return size;
+    if (byte < 0xC0) continue;  // continuation: look further back for its lead
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    return length > back ? size - back : size;
+  }
+  return size;
+}
+
 bool is_valid_utf8(std::string_view bytes) noexcept {
   static const bool use_avx2 = has_avx2();
   return use_avx2 ? is_valid_utf8_avx2(bytes) : is_valid_utf8_scalar(bytes);

@@ -138,5 +138,43 @@ TEST(Utf8, VectorAndScalarAgreeOnRandomText) {
   EXPECT_GT(invalid, 300) << "the corruption should make many texts invalid";
 }
 
+TEST(Utf8, CompletePrefixLeavesOutOnlyACutOffSequence) {
+  struct Case {
+    std::string bytes;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"abc", 3},
+      {"a\xC3", 1},
+      {"a\xC3\xA7", 3},
+      {"a\xE2", 1},
+      {"a\xE2\x80", 1},
+      {"a\xE2\x80\x94", 4},
+      {"a\xF0\x9F\x93", 1},
+      {"a\xF0\x9F\x93\x84", 5},
+      {"\x80\x80\x80\x80", 4},  // invalid, but nothing to wait for
+      {"a\xFF", 1},                // F5..FF count as four-byte leads; invalid either way
+  };
+  for (const Case& c : cases) EXPECT_EQ(complete_prefix_length(c.bytes), c.length) << ::testing::PrintToString(c.bytes);
+}
+
+// A text checked in pieces, each cut at complete_prefix_length, gets the same
+// answer as the whole text: the cut never hides or makes an error.
+TEST(Utf8, CheckingInPiecesAgreesWithTheWhole) {
+  const std::string pieces[] = {"a", "\xC3\xA7", "\xE2\x80\x94", "\xF0\x9F\x93\x84", "\x80", "\xED\xA0\x80",
+                                "\xC0\xAF", "\xF4\x90\x80\x80", "\xE2", "\xF0\x9F"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (int i = static_cast<int>(random() % 12); i > 0; --i) text += pieces[random() % std::size(pieces)];
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      const std::size_t split = complete_prefix_length(std::string_view(text).substr(0, cut));
+      const bool in_pieces = is_valid_utf8(text.substr(0, split)) && is_valid_utf8(text.substr(split));
+      ASSERT_EQ(in_pieces, is_valid_utf8(text)) << ::testing::PrintToString(text) << " cut at " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ombrix
