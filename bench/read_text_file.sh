@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Speed of the read_text_file command on a 100 MB UTF-8 file, against
 # `cat file > /dev/null` of the same file in the same run (target: at most
-# 1.5x), and the UTF-8 validator's throughput against memchr and memcpy.
+# 1.5x) and against a plain read into a fresh string (what any answer held in
+# memory costs: cat never touches new memory), and the UTF-8 validator's
+# throughput against memchr and memcpy.
 #
 #   bench/read_text_file.sh [build folder, default build/core] [runs, default 7]
 set -euo pipefail
@@ -51,9 +53,12 @@ size=$(stat -c %s "$file")
 cat_time=$(best_of cat_file)
 read_time=$(best_of "$driver" read "$file" 1)
 in_process=$("$driver" read "$file" "$runs" | cut -d' ' -f1)
+plain_time=$(best_of "$driver" plain "$file" 1)
 
 echo "file: $size bytes, best of $runs runs, whole processes"
 echo "cat > /dev/null:             ${cat_time} s"
 echo "read_text_file (command):    ${read_time} s   (in-process: ${in_process} s)"
+echo "plain read into a fresh string, no check (whole process): ${plain_time} s"
 awk -v r="$read_time" -v c="$cat_time" 'BEGIN { printf "ratio read_text_file / cat: %.2fx (target <= 1.5x)\n", r / c }'
+awk -v r="$read_time" -v p="$plain_time" 'BEGIN { printf "ratio read_text_file / plain read: %.2fx\n", r / p }'
 "$driver" utf8 "$file" "$runs"

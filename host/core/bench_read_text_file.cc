@@ -1,11 +1,17 @@
 // Benchmark driver for bench/read_text_file.sh (not a test).
 //
 //   bench_read_text_file read <file> <runs>   best time of read_text_file through handle_command
+//   bench_read_text_file plain <file> <runs>  best time of a plain resize-and-read into a fresh
+//                                             string, no check: the floor for an answer in memory
 //   bench_read_text_file utf8 <file> <runs>   validator throughput against memchr and memcpy
 
 #include "command_handler.h"
 #include "read_text_file.h"
 #include "utf8.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +49,26 @@ int bench_read(const char* path, int runs) {
   return 0;
 }
 
+int bench_plain(const char* path, int runs) {
+  std::size_t size = 0;
+  const double seconds = best_seconds(runs, [&] {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    fstat(fd, &status);
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t count = read(fd, bytes.data() + done, bytes.size() - done);
+      if (count <= 0) break;
+      done += static_cast<std::size_t>(count);
+    }
+    close(fd);
+    size = done;
+  });
+  std::printf("%.6f %zu\n", seconds, size);
+  return 0;
+}
+
 int bench_utf8(const char* path, int runs) {
   const auto bytes = ombrix::read_text_file(path);
   if (!bytes.ok()) {
@@ -74,11 +100,12 @@ int bench_utf8(const char* path, int runs) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: bench_read_text_file read|utf8 <file> <runs>\n");
+    std::fprintf(stderr, "usage: bench_read_text_file read|plain|utf8 <file> <runs>\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[3]));
   if (std::strcmp(argv[1], "read") == 0) return bench_read(argv[2], runs);
+  if (std::strcmp(argv[1], "plain") == 0) return bench_plain(argv[2], runs);
   if (std::strcmp(argv[1], "utf8") == 0) return bench_utf8(argv[2], runs);
   std::fprintf(stderr, "unknown mode %s\n", argv[1]);
   return 2;
