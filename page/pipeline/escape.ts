@@ -2,14 +2,15 @@
 // before it is placed into markup.
 
 const SPECIAL = /[&<>"]/;
+const SPECIALS = /[&<>"]/g;
 
-function entityOf(code: number): string {
-  switch (code) {
-    case 0x26:
+function entityOf(char: string): string {
+  switch (char) {
+    case "&":
       return "&amp;";
-    case 0x3c:
+    case "<":
       return "&lt;";
-    case 0x3e:
+    case ">":
       return "&gt;";
     default:
       return "&quot;";
@@ -19,17 +20,5 @@ function entityOf(code: number): string {
 /** Replaces the four characters in one pass; text without them comes back as it is. */
 export function escapeHtml(text: string): string {
   if (typeof text !== "string") throw new TypeError("Yalnızca metin HTML'e yazılabilir.");
-  // search() finds the first one without allocating a match record.
-  const first = text.search(SPECIAL);
-  if (first === -1) return text;
-  let escaped = "";
-  let copied = 0;
-  for (let index = first; index < text.length; index++) {
-    const code = text.charCodeAt(index);
-    if (code === 0x26 || code === 0x3c || code === 0x3e || code === 0x22) {
-      escaped += text.slice(copied, index) + entityOf(code);
-      copied = index + 1;
-    }
-  }
-  return escaped + text.slice(copied);
+  return SPECIAL.test(text) ? text.replace(SPECIALS, entityOf) : text;
 }

@@ -5,9 +5,15 @@
 const LINE_BREAKS = /[\r\u2028\u2029]/g;
 const HAS_LINE_BREAK = /[\r\u2028\u2029]/;
 
-export function renderInline(escapedLine: string): string {
+/** True when a text holds a carriage return or a Unicode line or paragraph separator. */
+export function hasLineBreak(text: string): boolean {
+  return HAS_LINE_BREAK.test(text);
+}
+
+/** `mayHaveBreaks` false promises that the line holds no line break, which spares a scan. */
+export function renderInline(escapedLine: string, mayHaveBreaks = true): string {
   if (!escapedLine.includes("*")) return escapedLine;
-  const hasBreaks = HAS_LINE_BREAK.test(escapedLine);
+  const hasBreaks = mayHaveBreaks && HAS_LINE_BREAK.test(escapedLine);
   const strong = wrapPairs(escapedLine, "**", "<strong>", "</strong>", hasBreaks);
   return wrapPairs(strong, "*", "<em>", "</em>", hasBreaks);
 }

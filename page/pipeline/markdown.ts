@@ -2,10 +2,8 @@
 
 import { escapeHtml } from "./escape.ts";
 import { HtmlBuffer } from "./html-buffer.ts";
-import { renderInline } from "./inline.ts";
+import { hasLineBreak, renderInline } from "./inline.ts";
 import { trimText } from "./trim.ts";
-
-const PLAIN_LINE = /^[^&<>"*]*$/;
 
 export function renderMarkdown(markdown: string): string {
   const out = new HtmlBuffer();
@@ -13,20 +11,27 @@ export function renderMarkdown(markdown: string): string {
   return out.text();
 }
 
-/** `renderMarkdown` into a page under construction. */
+/**
+ * `renderMarkdown` into a page under construction. The text is escaped as a
+ * whole, once: escaping keeps every line break, blank, number sign and
+ * asterisk where it was, so lines, trimming and headings come out the same
+ * as when each line is escaped on its own.
+ */
 export function writeMarkdown(markdown: string, out: HtmlBuffer): void {
+  const escaped = escapeHtml(markdown);
+  // One scan of the whole text spares one per line in the common case.
+  const mayHaveBreaks = hasLineBreak(escaped);
   let separator = "";
-  for (const rawLine of markdown.split("\n")) {
+  for (const rawLine of escaped.split("\n")) {
     const line = trimText(rawLine);
     if (line === "") continue;
-    out.add(separator + renderLine(line));
+    out.add(separator + renderLine(line, mayHaveBreaks));
     separator = "\n";
   }
 }
 
-function renderLine(line: string): string {
-  if (line.startsWith("## ")) return "<h2>" + escapeHtml(line.slice(3)) + "</h2>";
-  if (line.startsWith("### ")) return "<h3>" + escapeHtml(line.slice(4)) + "</h3>";
-  // Most lines hold neither markup characters nor asterisks: one scan settles them.
-  return "<p>" + (PLAIN_LINE.test(line) ? line : renderInline(escapeHtml(line))) + "</p>";
+function renderLine(escapedLine: string, mayHaveBreaks: boolean): string {
+  if (escapedLine.startsWith("## ")) return "<h2>" + escapedLine.slice(3) + "</h2>";
+  if (escapedLine.startsWith("### ")) return "<h3>" + escapedLine.slice(4) + "</h3>";
+  return "<p>" + renderInline(escapedLine, mayHaveBreaks) + "</p>";
 }
