@@ -1,0 +1,211 @@
+// Helpers for the viewer's end-to-end tests: the program's windows, one
+// program per scenario, the colour preference, file opens seen by the kernel,
+// and what the shell page shows.
+
+import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { mkdir, rm, writeFile } from "node:fs/promises";
+import { join } from "node:path";
+import type { Readable } from "node:stream";
+import { promisify } from "node:util";
+
+import { stopProcess, type Desktop } from "./harness/desktop.ts";
+import { startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import type { Session } from "./harness/webdriver.ts";
+import { focusWindow, programWindows, screenshot, type X11Window } from "./harness/x11.ts";
+
+const run = promisify(execFile);
+
+export type Scheme = "light" | "dark";
+
+/** The GTK settings file of the desktop; the program reads it when it starts. */
+function settingsFile(desktop: Desktop): string {
+  return join(String(desktop.env["XDG_CONFIG_HOME"]), "gtk-4.0", "settings.ini");
+}
+
+// WebKitGTK takes prefers-color-scheme from GTK's dark preference, which a
+// settings file sets as well as a desktop would.
+export async function preferScheme(desktop: Desktop, scheme: Scheme): Promise<void> {
+  const file = settingsFile(desktop);
+  if (scheme === "light") {
+    await rm(file, { force: true });
+    return;
+  }
+  await mkdir(join(file, ".."), { recursive: true });
+  await writeFile(file, "[Settings]\ngtk-application-prefer-dark-theme=1\n");
+}
+
+// Without a window manager every window of the program is named "Ombrix"
+// (GTK falls back to the application's name): the main window is the one of
+// the configured size, a dialog is any other window big enough not to be a
+// tooltip or a popover.
+const isMain = (window: X11Window): boolean => window.width === 960 && window.height === 720;
+const isDialog = (window: X11Window): boolean => !isMain(window) && window.width >= 300 && window.height >= 200;
+
+export async function mainWindow(desktop: Desktop): Promise<X11Window> {
+  return waitFor("the main window", async () => (await programWindows(desktop, WM_CLASS)).find(isMain));
+}
+
+export async function dialogWindow(desktop: Desktop, timeoutMs = 20_000): Promise<X11Window> {
+  return waitFor("a dialog window", async () => (await programWindows(desktop, WM_CLASS)).find(isDialog), timeoutMs);
+}
+
+export async function noDialogWindow(desktop: Desktop): Promise<void> {
+  await waitFor("the dialog to close", async () =>
+    (await programWindows(desktop, WM_CLASS)).some(isDialog) ? undefined : true,
+  );
+}
+
+export async function focusDialog(desktop: Desktop): Promise<X11Window> {
+  const dialog = await dialogWindow(desktop);
+  await focusWindow(desktop, dialog.id);
+  return dialog;
+}
+
+/** The centre of the element's box, in the main window's coordinates. */
+export function centreOf(session: Session, selector: string): Promise<[number, number]> {
+  return session.execute<[number, number]>(
+    `const box = document.querySelector(arguments[0]).getBoundingClientRect();
+     return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`,
+    selector,
+  );
+}
+
+// A real pointer click through the X server: WebKitWebDriver's element click
+// answers "unsupported operation" for this web view.
+export async function clickAt(desktop: Desktop, [x, y]: [number, number]): Promise<void> {
+  const window = await mainWindow(desktop);
+  await run("xdotool", ["mousemove", "--window", window.id, String(x), String(y), "click", "1"], {
+    env: desktop.env,
+    timeout: 10_000,
+  });
+  // Park the pointer where no tooltip can show up over a dialog.
+  await run("xdotool", ["mousemove", "1270", "1010"], { env: desktop.env, timeout: 10_000 });
+}
+
+export async function click(desktop: Desktop, session: Session, selector: string): Promise<void> {
+  await clickAt(desktop, await centreOf(session, selector));
+}
+
+/** Runs `body` against the program started with `args`, and ends the program afterwards. */
+export async function withProgram<T>(
+  desktop: Desktop,
+  args: readonly string[],
+  body: (session: Session) => Promise<T>,
+): Promise<T> {
+  const session = await startProgram(desktop, args);
+  try {
+    return await body(session);
+  } finally {
+    await session.delete().catch(() => undefined);
+    await waitFor("the program to end", async () =>
+      (await programWindows(desktop, WM_CLASS)).length === 0 ? true : undefined,
+    );
+  }
+}
+
+/** What the shell page shows, read in one round trip. */
+export interface ShellSnapshot {
+  /** Tag, class and text of each child of the shell container. */
+  readonly shell: { tag: string; className: string; text: string }[];
+  /** Tag, class, type and text of each child of the toolbar. */
+  readonly toolbar: { tag: string; className: string; type: string | null; text: string }[];
+}
+
+export function shellSnapshot(session: Session): Promise<ShellSnapshot> {
+  return session.execute<ShellSnapshot>(`
+    const shell = document.querySelector("#root > .shell");
+    const toolbar = shell.querySelector(":scope > header.toolbar");
+    return {
+      shell: [...shell.children].map((e) => ({ tag: e.localName, className: e.className, text: e.textContent })),
+      toolbar: [...toolbar.children].map((e) => ({
+        tag: e.localName, className: e.className, type: e.getAttribute("type"), text: e.textContent })),
+    };`);
+}
+
+/** Waits until the shell's content below the toolbar is a `tag` element. */
+export function waitForContent(session: Session, selector: string, timeoutMs = 15_000): Promise<true> {
+  return waitFor(
+    `the shell to show ${selector}`,
+    async () =>
+      (await session.execute<boolean>(`return document.querySelector(arguments[0]) !== null`, `.shell > ${selector}`)) ||
+      undefined,
+    timeoutMs,
+  );
+}
+
+/** Two animation frames after the frame's document has loaded: painted. */
+export async function waitForPaintedFrame(session: Session): Promise<void> {
+  await waitFor("the document frame to load", async () =>
+    (await session.execute<boolean>(`
+      const frame = document.querySelector("iframe.viewer");
+      return frame !== null && frame.contentDocument !== null && frame.contentDocument.readyState === "complete"
+        && frame.contentDocument.body !== null;`)) || undefined,
+  );
+  await session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
+}
+
+/** The main window's area of the screen, as a PNG file. */
+export async function windowScreenshot(desktop: Desktop, file: string): Promise<void> {
+  const window = await mainWindow(desktop);
+  const whole = `${file}.screen.png`;
+  await screenshot(desktop, whole);
+  await run("convert", [whole, "-crop", `${window.width}x${window.height}+${window.x}+${window.y}`, "+repage", file], {
+    timeout: 10_000,
+  });
+  await rm(whole, { force: true });
+}
+
+// Counts the times each watched file is opened, as the kernel reports them
+// (inotify IN_OPEN): every read of a document by the host opens it once.
+const WATCHER = `
+import ctypes, os, struct, sys
+libc = ctypes.CDLL(None, use_errno=True)
+fd = libc.inotify_init1(0)
+IN_OPEN = 0x20
+names = {}
+for path in sys.argv[1:]:
+    wd = libc.inotify_add_watch(fd, path.encode(), IN_OPEN)
+    if wd < 0:
+        sys.exit("cannot watch " + path)
+    names[wd] = path
+print("", flush=True)
+while True:
+    data = os.read(fd, 65536)
+    offset = 0
+    while offset < len(data):
+        wd, mask, cookie, length = struct.unpack_from("iIII", data, offset)
+        offset += 16 + length
+        if mask & IN_OPEN:
+            print(names[wd], flush=True)
+`;
+
+export interface OpenWatch {
+  opens(path: string): number;
+  stop(): Promise<void>;
+}
+
+export async function watchOpens(paths: readonly string[]): Promise<OpenWatch> {
+  const child: ChildProcess = spawn("python3", ["-c", WATCHER, ...paths], { stdio: ["ignore", "pipe", "inherit"] });
+  const lines: string[] = [];
+  let ready = (): void => undefined;
+  const started = new Promise<void>((resolve) => (ready = resolve));
+  let buffered = "";
+  (child.stdout as Readable).on("data", (chunk: Buffer) => {
+    buffered += chunk.toString();
+    let end: number;
+    while ((end = buffered.indexOf("\n")) >= 0) {
+      const line = buffered.slice(0, end);
+      buffered = buffered.slice(end + 1);
+      if (line === "") ready();
+      else lines.push(line);
+    }
+  });
+  const timeout = setTimeout(() => child.kill(), 10_000);
+  const exited = new Promise<never>((_, fail) => child.once("exit", () => fail(new Error("the file watcher ended"))));
+  exited.catch(() => undefined);
+  await Promise.race([started, exited]).finally(() => clearTimeout(timeout));
+  return {
+    opens: (path) => lines.filter((line) => line === path).length,
+    stop: () => stopProcess(child),
+  };
+}

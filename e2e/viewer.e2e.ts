@@ -1,0 +1,392 @@
+// The viewer end to end: the real program under Xvfb, driven through
+// WebKitWebDriver, its GTK dialogs driven by keyboard through xdotool.
+
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { copyFile, mkdir, mkdtemp, readdir, readFile, stat, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+
+import { buildOpenResult } from "../page/pipeline/index.ts";
+import { startDesktop, type Desktop } from "./harness/desktop.ts";
+import { waitFor } from "./harness/program.ts";
+import type { Session } from "./harness/webdriver.ts";
+import { pressKeys } from "./harness/x11.ts";
+import {
+  click,
+  focusDialog,
+  noDialogWindow,
+  preferScheme,
+  shellSnapshot,
+  waitForContent,
+  waitForPaintedFrame,
+  watchOpens,
+  windowScreenshot,
+  withProgram,
+  type Scheme,
+} from "./viewer-support.ts";
+
+const run = promisify(execFile);
+
+const OPEN_TEXT = ".vmd aç";
+const PRINT_TEXT = "Yazdır / PDF";
+const IDLE_HINT = "Ombrix — Vomad Document (.vmd) görüntüleyici. Dosya açın veya .vmd dosyasına çift tıklayın.";
+const OPEN_FAILED = "Dosya açılamadı.";
+const SAMPLE_TITLE = "Kuzey Bölgesi — 2026 3. Çeyrek Satış Raporu";
+const MARKUP_TITLE = "Güney <Bölge> & Ortaklar";
+const INVALID_MESSAGE = [
+  "Beklenen vomad/vmd/1.0.",
+  "lang en az 2 karakter olmalı.",
+  "mode şunlardan biri olmalı: sealed, linked.",
+  "title zorunlu.",
+  "Her blok type alanı içermeli.",
+  "Her blok type alanı içermeli.",
+].join(" · ");
+
+const OPEN_BUTTON = { tag: "button", className: "primary", type: "button", text: OPEN_TEXT };
+const PRINT_BUTTON = { tag: "button", className: "", type: "button", text: PRINT_TEXT };
+const TOOLBAR = { tag: "header", className: "toolbar" };
+
+describe("viewer", { timeout: 360_000 }, () => {
+  let desktop: Desktop;
+  let screenshotDir: string;
+  /** Documents copied into the desktop's folder, by fixture name. */
+  const paths: Record<string, string> = {};
+  let missingPath: string;
+
+  before(async () => {
+    desktop = await startDesktop();
+    screenshotDir = process.env["E2E_SCREENSHOT_DIR"] ?? (await mkdtemp(join(tmpdir(), "ombrix-screens-")));
+    await mkdir(screenshotDir, { recursive: true });
+    const documents = join(desktop.dir, "belgeler");
+    await mkdir(documents);
+    const sources: Record<string, URL> = {
+      sample: new URL("../examples/sample.vmd", import.meta.url),
+      invalid: new URL("../examples/invalid.vmd", import.meta.url),
+      markup: new URL("fixtures/markup-title.vmd", import.meta.url),
+      second: new URL("fixtures/markup-title.vmd", import.meta.url),
+      hostile: new URL("fixtures/hostile.vmd", import.meta.url),
+    };
+    const names: Record<string, string> = {
+      sample: "sample.vmd",
+      invalid: "invalid.vmd",
+      // Markup and non-ASCII in the file name reach the label as text.
+      markup: "Güney <taslak> & özet.vmd",
+      // Typed into the file dialog by xdotool, which types ASCII reliably.
+      second: "ikinci.vmd",
+      hostile: "hostile.vmd",
+    };
+    for (const [key, source] of Object.entries(sources)) {
+      paths[key] = join(documents, names[key] as string);
+      await copyFile(source, paths[key] as string);
+    }
+    missingPath = join(documents, "yok.vmd");
+  });
+
+  after(async () => {
+    await desktop?.stop();
+    if (screenshotDir !== undefined) console.log(`screenshots: ${screenshotDir}`);
+  });
+
+  const path = (key: string): string => paths[key] as string;
+
+  test("without a document: the idle hint below the open button, and it stays", { timeout: 60_000 }, async () => {
+    await withProgram(desktop, [], async (session) => {
+      const expected = {
+        shell: [
+          { ...TOOLBAR, text: OPEN_TEXT },
+          { tag: "p", className: "", text: IDLE_HINT },
+        ],
+        toolbar: [OPEN_BUTTON],
+      };
+      assert.deepEqual(await shellSnapshot(session), expected);
+      assert.deepEqual(
+        await session.execute(`const hint = document.querySelector(".shell > p");
+          return [hint.getAttribute("style"), hint.style.padding, hint.style.color];`),
+        ["padding: 1rem; color: var(--muted);", "1rem", "var(--muted)"],
+      );
+      // The command line answer (an empty list) has long arrived: nothing follows it.
+      await new Promise((done) => setTimeout(done, 1_000));
+      assert.deepEqual(await shellSnapshot(session), expected);
+      assert.equal(await session.title(), "Ombrix");
+    });
+  });
+
+  test("a document path: opened once per page load, toolbar, meta line and frame", { timeout: 60_000 }, async () => {
+    const document = path("markup");
+    const expected = buildOpenResult(await readFile(document, "utf8"), "Güney <taslak> & özet.vmd");
+    assert.equal(expected.status, "ready");
+    const watch = await watchOpens([document, path("sample")]);
+    try {
+      await withProgram(desktop, [document, path("sample")], async (session) => {
+        await waitForContent(session, "iframe.viewer");
+        const meta = `Güney <taslak> & özet.vmd · ${MARKUP_TITLE}`;
+        assert.deepEqual(await shellSnapshot(session), {
+          shell: [
+            { ...TOOLBAR, text: `${OPEN_TEXT}${PRINT_TEXT}${meta}` },
+            { tag: "iframe", className: "viewer", text: "" },
+          ],
+          toolbar: [OPEN_BUTTON, PRINT_BUTTON, { tag: "span", className: "meta", type: null, text: meta }],
+        });
+        await waitForPaintedFrame(session);
+        const frame = await session.execute<Record<string, unknown>>(`
+          const frame = document.querySelector("iframe.viewer");
+          const inner = frame.contentDocument;
+          return {
+            attributes: frame.getAttributeNames().sort(),
+            title: frame.getAttribute("title"),
+            sandbox: frame.getAttribute("sandbox"),
+            srcdoc: frame.getAttribute("srcdoc"),
+            src: frame.getAttribute("src"),
+            location: inner.location.href,
+            documentTitle: inner.title,
+            heading: inner.querySelector("h1.vmd-title").textContent,
+            text: inner.body.innerText,
+          };`);
+        assert.deepEqual(frame["attributes"], ["class", "sandbox", "srcdoc", "title"]);
+        assert.equal(frame["title"], MARKUP_TITLE);
+        assert.equal(frame["sandbox"], "allow-same-origin allow-modals");
+        assert.equal(frame["srcdoc"], expected.status === "ready" ? expected.html : undefined);
+        assert.equal(frame["src"], null);
+        assert.equal(frame["location"], "about:srcdoc");
+        assert.equal(frame["documentTitle"], MARKUP_TITLE);
+        assert.equal(frame["heading"], MARKUP_TITLE);
+        assert.match(String(frame["text"]), /Güney bölgesinde bayi sayısı bu ay değişmedi\./);
+        assert.match(String(frame["text"]), /Stok sayımı 12 Ekim'de yapılacak\./);
+
+        // The meta line stands at the right end of the toolbar's one row,
+        // and the frame fills the window below the toolbar.
+        const layout = await session.execute<Record<string, number>>(`
+          const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+          const [toolbar, open, print, meta, frame] = [".toolbar", ".toolbar .primary", ".toolbar button:not(.primary)",
+            ".meta", ".viewer"].map(box);
+          return { open: open.left, print: print.left, metaLeft: meta.left, metaRight: meta.right,
+            toolbarRight: toolbar.right, openTop: open.top, metaTop: meta.top, metaHeight: meta.height,
+            openHeight: open.height, frameTop: frame.top, toolbarBottom: toolbar.bottom,
+            frameBottom: frame.bottom, frameWidth: frame.width, innerWidth, innerHeight };`);
+        assert.ok(layout["open"]! < layout["print"]! && layout["print"]! < layout["metaLeft"]!, JSON.stringify(layout));
+        assert.ok(Math.abs(layout["toolbarRight"]! - 16 - layout["metaRight"]!) < 1, JSON.stringify(layout));
+        assert.ok(Math.abs(layout["openTop"]! + layout["openHeight"]! / 2 - (layout["metaTop"]! + layout["metaHeight"]! / 2)) < 1);
+        assert.ok(Math.abs(layout["frameTop"]! - layout["toolbarBottom"]!) < 1, JSON.stringify(layout));
+        assert.deepEqual([layout["frameBottom"], layout["frameWidth"]], [layout["innerHeight"], layout["innerWidth"]]);
+
+        // Exactly one start-up opening per page load, and only of the first path.
+        assert.deepEqual([watch.opens(document), watch.opens(path("sample"))], [1, 0]);
+        await session.execute("location.reload()");
+        await waitFor("the reloaded page", async () =>
+          (await session.execute<boolean>(`return document.readyState === "complete"
+            && document.querySelector("iframe.viewer") !== null`)) || undefined,
+        );
+        await new Promise((done) => setTimeout(done, 1_000));
+        assert.deepEqual([watch.opens(document), watch.opens(path("sample"))], [2, 0]);
+      });
+    } finally {
+      await watch.stop();
+    }
+  });
+
+  const errorCases: { name: string; args: () => string[]; message: string }[] = [
+    { name: "a path that names no file", args: () => [missingPath], message: OPEN_FAILED },
+    { name: "a folder named like a document", args: () => [join(desktop.dir, "belgeler.vmd")], message: OPEN_FAILED },
+    { name: "an invalid document", args: () => [path("invalid")], message: INVALID_MESSAGE },
+  ];
+  for (const row of errorCases) {
+    test(`${row.name}: the error line below the open button alone`, { timeout: 60_000 }, async () => {
+      await mkdir(join(desktop.dir, "belgeler.vmd"), { recursive: true });
+      await withProgram(desktop, row.args(), async (session) => {
+        await waitForContent(session, "p.error");
+        assert.deepEqual(await shellSnapshot(session), {
+          shell: [
+            { ...TOOLBAR, text: OPEN_TEXT },
+            { tag: "p", className: "error", text: row.message },
+          ],
+          toolbar: [OPEN_BUTTON],
+        });
+      });
+    });
+  }
+
+  test("no script runs in the document frame, whatever the document holds", { timeout: 60_000 }, async () => {
+    await withProgram(desktop, [path("hostile")], async (session) => {
+      await waitForContent(session, "iframe.viewer");
+      await waitForPaintedFrame(session);
+      // Give timers, error events and load events of the frame their chance.
+      await new Promise((done) => setTimeout(done, 1_000));
+      const seen = await session.execute<Record<string, unknown>>(`
+        const inner = document.querySelector("iframe.viewer").contentDocument;
+        const all = [...inner.querySelectorAll("*")];
+        return {
+          ran: window.__vmdRan ?? null,
+          innerRan: document.querySelector("iframe.viewer").contentWindow.__vmdRan ?? null,
+          title: document.title,
+          scripts: inner.querySelectorAll("script").length,
+          handlers: all.flatMap((e) => e.getAttributeNames().filter((name) => name.startsWith("on"))),
+          tags: [...new Set(all.map((e) => e.localName))].sort(),
+          heading: inner.querySelector("h1").textContent,
+          meta: document.querySelector(".meta").textContent,
+          frameTitle: document.querySelector("iframe.viewer").title,
+        };`);
+      const title = "<script>parent.__vmdRan='title'</script> & <b>Başlık</b>";
+      assert.deepEqual(seen, {
+        ran: null,
+        innerRan: null,
+        title: "Ombrix",
+        scripts: 0,
+        handlers: [],
+        tags: ["blockquote", "body", "cite", "div", "h1", "h2", "head", "header", "html", "meta", "p", "section",
+          "span", "strong", "style", "table", "tbody", "td", "th", "thead", "title", "tr"],
+        heading: title,
+        meta: `hostile.vmd · ${title}`,
+        frameTitle: title,
+      });
+
+      // The sandbox holds even for a script placed in the frame directly.
+      const direct = await session.executeAsync<unknown>(`
+        const done = arguments[0];
+        const frame = document.querySelector("iframe.viewer");
+        frame.addEventListener("load", () => setTimeout(() => done(window.__vmdRan ?? null), 300), { once: true });
+        frame.srcdoc = '<script>parent.__vmdRan = "srcdoc"<\\/script><img src=x onerror="parent.__vmdRan = 1">';`);
+      assert.equal(direct, null);
+    });
+  });
+
+  test("the open button's file dialog: choosing opens, cancelling changes nothing", { timeout: 120_000 }, async () => {
+    const clickOpen = async (session: Session): Promise<void> => {
+      await click(desktop, session, ".toolbar button.primary");
+      await focusDialog(desktop);
+      // A dialog that has just been mapped may still drop the first keys.
+      await new Promise((done) => setTimeout(done, 500));
+    };
+    const cancel = async (session: Session): Promise<void> => {
+      await clickOpen(session);
+      await pressKeys(desktop, "Escape");
+      await noDialogWindow(desktop);
+      // The answer crosses the bridge after the dialog closes; let it land.
+      await new Promise((done) => setTimeout(done, 500));
+    };
+    const choose = async (session: Session, file: string): Promise<void> => {
+      await clickOpen(session);
+      await pressKeys(desktop, "ctrl+l");
+      await new Promise((done) => setTimeout(done, 300));
+      await run("xdotool", ["type", "--delay", "20", file], { env: desktop.env, timeout: 20_000 });
+      await pressKeys(desktop, "Return");
+      await noDialogWindow(desktop);
+    };
+    // A marker on the node shows that it was not drawn again.
+    const mark = (session: Session, selector: string): Promise<unknown> =>
+      session.execute(`document.querySelector(arguments[0]).__kept = true`, selector);
+    const marked = (session: Session, selector: string): Promise<boolean> =>
+      session.execute<boolean>(`return document.querySelector(arguments[0])?.__kept === true`, selector);
+
+    await withProgram(desktop, [missingPath], async (session) => {
+      await waitForContent(session, "p.error");
+      const errorShown = await shellSnapshot(session);
+      await mark(session, "p.error");
+      await cancel(session);
+      assert.deepEqual(await shellSnapshot(session), errorShown);
+      assert.ok(await marked(session, "p.error"));
+
+      await choose(session, path("sample"));
+      await waitForContent(session, "iframe.viewer");
+      const readyShown = await shellSnapshot(session);
+      assert.deepEqual(readyShown.toolbar, [
+        OPEN_BUTTON,
+        PRINT_BUTTON,
+        { tag: "span", className: "meta", type: null, text: `sample.vmd · ${SAMPLE_TITLE}` },
+      ]);
+      await mark(session, "iframe.viewer");
+      await cancel(session);
+      assert.deepEqual(await shellSnapshot(session), readyShown);
+      assert.ok(await marked(session, "iframe.viewer"));
+
+      // A second document replaces the first, label and title included.
+      await choose(session, path("second"));
+      await waitFor("the second document", async () =>
+        (await shellSnapshot(session)).toolbar[2]?.text === `ikinci.vmd · ${MARKUP_TITLE}` || undefined,
+      );
+      assert.equal(await session.execute(`return document.querySelector("iframe.viewer").title`), MARKUP_TITLE);
+    });
+  });
+
+  test("the print button prints the document alone, through the engine's dialog, to PDF", { timeout: 120_000 }, async () => {
+    const home = String(desktop.env["HOME"]);
+    await withProgram(desktop, [path("sample")], async (session) => {
+      await waitForContent(session, "iframe.viewer");
+      await waitForPaintedFrame(session);
+      // The engine's print dialog is modal to the page: do not wait on the click.
+      const clicked = session.findElement(".toolbar button:not(.primary)").then((id) => session.click(id));
+      clicked.catch(() => undefined);
+      await focusDialog(desktop);
+      await printToFileByKeyboard(desktop);
+      await noDialogWindow(desktop);
+      await clicked;
+      const pdf = await waitFor("the PDF", () => findPdf(home), 30_000);
+      const text = await waitFor("the PDF to be complete", async () => {
+        const { stdout } = await run("pdftotext", ["-layout", pdf, "-"], { timeout: 10_000 });
+        return stdout.includes("Kurumsal") ? stdout : undefined;
+      }, 30_000);
+      const flat = text.replace(/\s+/g, " ");
+      assert.match(flat, /Kuzey Bölgesi — 2026 3\. Çeyrek Satış Raporu/);
+      assert.match(flat, /Yönetici özeti/);
+      assert.match(flat, /Aylara göre satış/);
+      assert.ok(!flat.includes(OPEN_TEXT) && !flat.includes(PRINT_TEXT), "the toolbar is not printed");
+      assert.ok(!flat.includes("sample.vmd ·"), "the meta line is not printed");
+      // The shell is left as it was.
+      assert.equal((await shellSnapshot(session)).toolbar.length, 3);
+    });
+  });
+
+  test("screenshots of idle, error and ready in the light and dark schemes", { timeout: 180_000 }, async () => {
+    const states: { name: string; args: string[]; content: string }[] = [
+      { name: "idle", args: [], content: "p:not(.error)" },
+      { name: "error", args: [path("invalid")], content: "p.error" },
+      { name: "ready", args: [path("sample")], content: "iframe.viewer" },
+    ];
+    const palette: Record<Scheme, string> = { light: "rgb(246, 247, 249)", dark: "rgb(18, 20, 24)" };
+    try {
+      for (const scheme of ["light", "dark"] as const) {
+        await preferScheme(desktop, scheme);
+        for (const state of states) {
+          await withProgram(desktop, state.args, async (session) => {
+            await waitForContent(session, state.content);
+            if (state.name === "ready") await waitForPaintedFrame(session);
+            else await session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
+            const colours = await session.execute<string[]>(`
+              const inner = document.querySelector("iframe.viewer")?.contentDocument;
+              return [getComputedStyle(document.body).backgroundColor,
+                inner ? getComputedStyle(inner.body).backgroundColor : null].filter((c) => c !== null);`);
+            // The shell and the document follow the same preference.
+            for (const colour of colours) assert.equal(colour, palette[scheme], `${scheme} ${state.name}`);
+            await new Promise((done) => setTimeout(done, 300));
+            await windowScreenshot(desktop, join(screenshotDir, `viewer-${state.name}-${scheme}.png`));
+          });
+        }
+      }
+    } finally {
+      await preferScheme(desktop, "light");
+    }
+    const files = (await readdir(screenshotDir)).filter((name) => name.startsWith("viewer-")).sort();
+    assert.deepEqual(files, [
+      "viewer-error-dark.png", "viewer-error-light.png", "viewer-idle-dark.png",
+      "viewer-idle-light.png", "viewer-ready-dark.png", "viewer-ready-light.png",
+    ]);
+  });
+});
+
+/** The newest PDF under `folder`, once its size has stopped changing. */
+async function findPdf(folder: string): Promise<string | undefined> {
+  const found = (await readdir(folder, { recursive: true })).filter((name) => name.endsWith(".pdf"));
+  if (found.length === 0) return undefined;
+  const file = join(folder, found[0] as string);
+  const before = (await stat(file)).size;
+  await new Promise((done) => setTimeout(done, 300));
+  return before > 0 && (await stat(file)).size === before ? file : undefined;
+}
+
+async function printToFileByKeyboard(desktop: Desktop): Promise<void> {
+  void desktop;
+  void writeFile;
+  throw new Error("not written yet");
+}
