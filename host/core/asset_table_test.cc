@@ -126,7 +126,8 @@ TEST(PagePolicy, AppendsToTheScriptSrcDirectiveWhereverItIs) {
   };
   const Case cases[] = {
       {"script-src 'self'", "script-src 'self' 'sha256-one=' 'sha256-two=' 'sha256-own='"},
-      {"script-src 'self'; img-src data:", "script-src 'self' 'sha256-one=' 'sha256-two=' 'sha256-own='; img-src data:"},
+      {"script-src 'self'; img-src data:",
+       "script-src 'self' 'sha256-one=' 'sha256-two=' 'sha256-own='; img-src data:"},
       {"default-src 'self';  script-src 'self'  ; x y",
        "default-src 'self';  script-src 'self' 'sha256-one=' 'sha256-two=' 'sha256-own='  ; x y"},
       {"script-src-elem 'self'", "script-src-elem 'self'"},
