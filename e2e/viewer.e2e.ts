@@ -2,21 +2,25 @@
 // WebKitWebDriver, its GTK dialogs driven by keyboard through xdotool.
 
 import assert from "node:assert/strict";
-import { execFile } from "node:child_process";
-import { copyFile, mkdir, mkdtemp, readdir, readFile, stat, writeFile } from "node:fs/promises";
+import { execFile, spawn } from "node:child_process";
+import { copyFile, mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { promisify } from "node:util";
 
 import { buildOpenResult } from "../page/pipeline/index.ts";
-import { startDesktop, type Desktop } from "./harness/desktop.ts";
+import { startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
 import { waitFor } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { pressKeys } from "./harness/x11.ts";
+import { pressKeys, screenshot, windowColours } from "./harness/x11.ts";
 import {
+  centreOf,
   click,
+  clickAt,
+  dialogWindow,
   focusDialog,
+  mainWindow,
   noDialogWindow,
   preferScheme,
   shellSnapshot,
@@ -29,6 +33,8 @@ import {
 } from "./viewer-support.ts";
 
 const run = promisify(execFile);
+// The program built without automation, for the print dialog.
+const PLAIN_BIN = process.env["OMBRIX_PLAIN_BIN"] ?? resolve(import.meta.dirname, "../build/test/host/gtk/ombrix");
 
 const OPEN_TEXT = ".vmd aç";
 const PRINT_TEXT = "Yazdır / PDF";
@@ -83,6 +89,9 @@ describe("viewer", { timeout: 360_000 }, () => {
       await copyFile(source, paths[key] as string);
     }
     missingPath = join(documents, "yok.vmd");
+    // GTK's "Print to File" writes to the documents folder.
+    await mkdir(join(String(desktop.env["HOME"]), "Belgeler"), { recursive: true });
+    await writeFile(join(String(desktop.env["XDG_CONFIG_HOME"]), "user-dirs.dirs"), 'XDG_DOCUMENTS_DIR="$HOME/Belgeler"\n');
   });
 
   after(async () => {
@@ -311,31 +320,65 @@ describe("viewer", { timeout: 360_000 }, () => {
   });
 
   test("the print button prints the document alone, through the engine's dialog, to PDF", { timeout: 120_000 }, async () => {
-    const home = String(desktop.env["HOME"]);
-    await withProgram(desktop, [path("sample")], async (session) => {
+    // The automation build: the button asks the frame's window to print, not the shell's.
+    const button = await withProgram(desktop, [path("sample")], async (session) => {
       await waitForContent(session, "iframe.viewer");
       await waitForPaintedFrame(session);
-      // The engine's print dialog is modal to the page: do not wait on the click.
-      const clicked = session.findElement(".toolbar button:not(.primary)").then((id) => session.click(id));
-      clicked.catch(() => undefined);
-      await focusDialog(desktop);
-      await printToFileByKeyboard(desktop);
-      await noDialogWindow(desktop);
-      await clicked;
-      const pdf = await waitFor("the PDF", () => findPdf(home), 30_000);
-      const text = await waitFor("the PDF to be complete", async () => {
-        const { stdout } = await run("pdftotext", ["-layout", pdf, "-"], { timeout: 10_000 });
-        return stdout.includes("Kurumsal") ? stdout : undefined;
-      }, 30_000);
-      const flat = text.replace(/\s+/g, " ");
-      assert.match(flat, /Kuzey Bölgesi — 2026 3\. Çeyrek Satış Raporu/);
-      assert.match(flat, /Yönetici özeti/);
-      assert.match(flat, /Aylara göre satış/);
-      assert.ok(!flat.includes(OPEN_TEXT) && !flat.includes(PRINT_TEXT), "the toolbar is not printed");
-      assert.ok(!flat.includes("sample.vmd ·"), "the meta line is not printed");
-      // The shell is left as it was.
-      assert.equal((await shellSnapshot(session)).toolbar.length, 3);
+      await session.execute(`
+        const frameWindow = document.querySelector("iframe.viewer").contentWindow;
+        window.__printed = [];
+        frameWindow.print = () => window.__printed.push("frame");
+        window.print = () => window.__printed.push("shell");`);
+      const centre = await centreOf(session, ".toolbar button:not(.primary)");
+      await clickAt(desktop, centre);
+      await waitFor("the print request", async () =>
+        (await session.execute<string[]>("return window.__printed")).length > 0 || undefined,
+      );
+      assert.deepEqual(await session.execute("return window.__printed"), ["frame"]);
+      return centre;
     });
+
+    // WebKit ignores window.print() in a web view under automation, so the
+    // dialog itself is driven in the program as users get it.
+    const documents = join(String(desktop.env["HOME"]), "Belgeler");
+    const program = spawn(PLAIN_BIN, [path("sample")], { env: desktop.env, cwd: desktop.dir, stdio: "ignore" });
+    try {
+      const window = await mainWindow(desktop);
+      await waitFor("the document to be painted", async () => {
+        const file = join(desktop.dir, "painted.png");
+        await screenshot(desktop, file);
+        return (await windowColours(desktop, file, window)) > 64 || undefined;
+      }, 20_000);
+      await waitFor("the print dialog", async () => {
+        await clickAt(desktop, button);
+        return dialogWindow(desktop, 5_000);
+      }, 20_000);
+      await focusDialog(desktop);
+      await new Promise((done) => setTimeout(done, 500));
+      // Without CUPS the one printer is GTK's "Print to File": select it, then _Print.
+      await pressKeys(desktop, "Down");
+      await pressKeys(desktop, "space");
+      await new Promise((done) => setTimeout(done, 500));
+      await pressKeys(desktop, "alt+p");
+      await noDialogWindow(desktop);
+      const pdf = join(documents, "output.pdf");
+      const text = await waitFor("the PDF", async () => {
+        const { stdout } = await run("pdftotext", ["-layout", pdf, "-"], { timeout: 10_000 });
+        // The last block of the document: the file is complete.
+        return stdout.includes("Elif Kaya") ? stdout : undefined;
+      }, 30_000);
+      await copyFile(pdf, join(screenshotDir, "viewer-print.pdf"));
+      const flat = text.replace(/\s+/g, " ");
+      for (const expected of [SAMPLE_TITLE, "Yönetici özeti", "Aylara göre satış", "Hazırlayan: Satış Operasyonları"]) {
+        assert.ok(flat.includes(expected), expected);
+      }
+      // Neither the toolbar nor the file's own markup.
+      for (const unexpected of [OPEN_TEXT, PRINT_TEXT, "sample.vmd ·", "Belge sürümü 1.0"]) {
+        assert.ok(!flat.includes(unexpected), `printed: ${unexpected}`);
+      }
+    } finally {
+      await stopProcess(program);
+    }
   });
 
   test("screenshots of idle, error and ready in the light and dark schemes", { timeout: 180_000 }, async () => {
@@ -367,7 +410,7 @@ describe("viewer", { timeout: 360_000 }, () => {
     } finally {
       await preferScheme(desktop, "light");
     }
-    const files = (await readdir(screenshotDir)).filter((name) => name.startsWith("viewer-")).sort();
+    const files = (await readdir(screenshotDir)).filter((name) => /^viewer-.*\.png$/.test(name)).sort();
     assert.deepEqual(files, [
       "viewer-error-dark.png", "viewer-error-light.png", "viewer-idle-dark.png",
       "viewer-idle-light.png", "viewer-ready-dark.png", "viewer-ready-light.png",
@@ -375,18 +418,3 @@ describe("viewer", { timeout: 360_000 }, () => {
   });
 });
 
-/** The newest PDF under `folder`, once its size has stopped changing. */
-async function findPdf(folder: string): Promise<string | undefined> {
-  const found = (await readdir(folder, { recursive: true })).filter((name) => name.endsWith(".pdf"));
-  if (found.length === 0) return undefined;
-  const file = join(folder, found[0] as string);
-  const before = (await stat(file)).size;
-  await new Promise((done) => setTimeout(done, 300));
-  return before > 0 && (await stat(file)).size === before ? file : undefined;
-}
-
-async function printToFileByKeyboard(desktop: Desktop): Promise<void> {
-  void desktop;
-  void writeFile;
-  throw new Error("not written yet");
-}
