@@ -58,7 +58,26 @@ export async function noDialogWindow(desktop: Desktop): Promise<void> {
 export async function focusDialog(desktop: Desktop): Promise<X11Window> {
   const dialog = await dialogWindow(desktop);
   await focusWindow(desktop, dialog.id);
+  // A dialog that has just been mapped may still drop the first keys.
+  await new Promise((done) => setTimeout(done, 500));
   return dialog;
+}
+
+/** Chooses `path` in the focused file dialog through its location entry. */
+export async function typeLocation(desktop: Desktop, path: string): Promise<void> {
+  await run("xdotool", ["key", "--clearmodifiers", "ctrl+l"], { env: desktop.env, timeout: 10_000 });
+  await new Promise((done) => setTimeout(done, 300));
+  await run("xdotool", ["type", "--delay", "20", path], { env: desktop.env, timeout: 20_000 });
+  await new Promise((done) => setTimeout(done, 500));
+  // The first Return may only close the entry's completion list.
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await run("xdotool", ["key", "--clearmodifiers", "Return"], { env: desktop.env, timeout: 10_000 });
+    const closed = await waitFor("the dialog to close", async () =>
+      (await programWindows(desktop, WM_CLASS)).some(isDialog) ? undefined : true, 2_000,
+    ).catch(() => false);
+    if (closed) return;
+  }
+  throw new Error(`the file dialog did not take ${path}`);
 }
 
 /** The centre of the element's box, in the main window's coordinates. */

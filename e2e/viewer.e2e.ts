@@ -16,6 +16,7 @@ import type { Session } from "./harness/webdriver.ts";
 import { pressKeys, screenshot, windowColours } from "./harness/x11.ts";
 import {
   centreOf,
+  typeLocation,
   click,
   clickAt,
   dialogWindow,
@@ -265,8 +266,6 @@ describe("viewer", { timeout: 360_000 }, () => {
     const clickOpen = async (session: Session): Promise<void> => {
       await click(desktop, session, ".toolbar button.primary");
       await focusDialog(desktop);
-      // A dialog that has just been mapped may still drop the first keys.
-      await new Promise((done) => setTimeout(done, 500));
     };
     const cancel = async (session: Session): Promise<void> => {
       await clickOpen(session);
@@ -277,11 +276,7 @@ describe("viewer", { timeout: 360_000 }, () => {
     };
     const choose = async (session: Session, file: string): Promise<void> => {
       await clickOpen(session);
-      await pressKeys(desktop, "ctrl+l");
-      await new Promise((done) => setTimeout(done, 300));
-      await run("xdotool", ["type", "--delay", "20", file], { env: desktop.env, timeout: 20_000 });
-      await pressKeys(desktop, "Return");
-      await noDialogWindow(desktop);
+      await typeLocation(desktop, file);
     };
     // A marker on the node shows that it was not drawn again.
     const mark = (session: Session, selector: string): Promise<unknown> =>
