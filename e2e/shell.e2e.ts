@@ -84,6 +84,9 @@ describe("application shell", { timeout: 240_000 }, () => {
       script.textContent = "1";
       document.head.append(script);`);
     assert.equal(policy, `${POLICY} 'sha256-${scriptHash}'`);
+    const missing = await session.executeAsync<string>(`const done = arguments[0];
+      fetch("/assets/missing.js").then((r) => done("served " + r.status), (e) => done("failed " + e.name));`);
+    assert.equal(missing, "failed TypeError");
   });
 
   test("scripts inserted at run time do not run; only https and data images load", { timeout: 30_000 }, async () => {

@@ -18,8 +18,9 @@ inline constexpr bool automation_build = false;
 // Does nothing in the default build. `identity` must outlive the context.
 void allow_automation(WebKitWebContext* web_context, WebKitWebView* web_view, const Identity& identity);
 
-// The session the main window's web view uses: the automation one when
-// driven, otherwise an ephemeral one, as the program writes no files of its own.
+// The session the main window's web view uses, a new reference: the
+// automation one when driven, otherwise an ephemeral one, as the program
+// writes no files of its own.
 WebKitNetworkSession* create_network_session(WebKitWebContext* web_context);
 
 }  // namespace ombrix::gtk

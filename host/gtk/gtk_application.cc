@@ -6,6 +6,7 @@
 #include "asset_scheme.h"
 #include "automation.h"
 #include "first_paint_exit.h"
+#include "gobject_ptr.h"
 #include "gtk_desktop.h"
 #include "main_window.h"
 #include "page_bridge.h"
@@ -24,23 +25,18 @@ class GtkShellApplication final : public Application {
   explicit GtkShellApplication(const AppContext& context)
       : context_(context), loop_(g_main_loop_new(nullptr, FALSE)) {}
 
-  ~GtkShellApplication() override {
-    g_main_loop_unref(loop_);
-    g_clear_object(&network_session_);
-  }
-
   void build(Assembly assembly);
 
   int run() override {
     gtk_window_present(window_.window);
-    g_main_loop_run(loop_);
+    g_main_loop_run(loop_.get());
     return 0;
   }
 
  private:
   AppContext context_;
-  GMainLoop* loop_;
-  WebKitNetworkSession* network_session_ = nullptr;
+  gtk::MainLoopPtr loop_;
+  gtk::GObjectPtr<WebKitNetworkSession> network_session_;
   gtk::MainWindow window_{};
   std::unique_ptr<gtk::GtkDesktop> desktop_;
   std::unique_ptr<Bridge> bridge_;
@@ -55,14 +51,14 @@ void add_icon_resources() {
 void GtkShellApplication::build(Assembly assembly) {
   WebKitWebContext* web_context = webkit_web_context_get_default();
   gtk::register_asset_scheme(web_context, context_);
-  network_session_ = gtk::create_network_session(web_context);
+  network_session_.reset(gtk::create_network_session(web_context));
   add_icon_resources();
   const auto own = app_origins(context_.config);
   const std::vector<std::string> origins(own.begin(), own.end());
   window_ = gtk::create_main_window(context_.config.main_window, context_.config.identity.identifier,
-                                    {web_context, network_session_, gtk::automation_build, origins});
+                                    {web_context, network_session_.get(), gtk::automation_build, origins});
   // Closing the main window, the last one, ends the event loop.
-  g_signal_connect_swapped(window_.window, "destroy", G_CALLBACK(g_main_loop_quit), loop_);
+  g_signal_connect_swapped(window_.window, "destroy", G_CALLBACK(g_main_loop_quit), loop_.get());
   gtk::allow_automation(web_context, window_.web_view, context_.config.identity);
 
   desktop_ = std::make_unique<gtk::GtkDesktop>(window_.window);
