@@ -10,11 +10,11 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${BENCH_BUILD_DIR:-$root/build/bench}"
+build="${BENCH_BUILD_DIR:-$root/build/bench-startup}"
 dist="${OMBRIX_DIST_DIR:-$root/dist}"
 runs="${RUNS:-5}"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BENCH_STARTUP=ON \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BUILD_GTK=ON -DOMBRIX_BENCH_STARTUP=ON \
   -DOMBRIX_DIST_DIR="$dist" >/dev/null
 cmake --build "$build" -j2 --target ombrix bench_minimal_webview >/dev/null
 
