@@ -1,8 +1,10 @@
 /* The baseline of bench/open.ts: the least a GTK 4 + WebKitGTK program does
- * to show one HTML file. It loads the file, and prints the milliseconds from
- * the navigation's start to the second animation frame after the page's load
- * event (the loaded page painted), measured in the page the same way as
- * bench/open.ts measures the viewer's frame. Then it exits.
+ * to show one HTML file. Like the viewer, whose web process already shows its
+ * own page when a document is opened, it first shows a small page; then it
+ * loads the file, and prints the milliseconds from that navigation's start to
+ * the second animation frame after the page's load event (the loaded page
+ * painted), measured in the page the same way as bench/open.ts measures the
+ * viewer's frame. Then it exits.
  * Usage: open-webview FILE.html */
 
 #include <gtk/gtk.h>
@@ -33,16 +35,28 @@ static void on_painted (GObject *web_view, GAsyncResult *result, gpointer data)
   exit (0);
 }
 
-static void on_load_changed (WebKitWebView *web_view, WebKitLoadEvent event, gpointer data)
+static const char *first_page =
+    "<!doctype html><html lang=\"tr\"><body style=\"font-family:system-ui,sans-serif\"><p>Ombrix</p></body></html>";
+
+static void on_load_changed (WebKitWebView *web_view, WebKitLoadEvent event, gpointer uri)
 {
-  (void) data;
+  static gboolean first_shown = FALSE;
   if (event != WEBKIT_LOAD_FINISHED) return;
+  if (!first_shown) {
+    first_shown = TRUE;
+    webkit_web_view_load_uri (web_view, uri);
+    return;
+  }
   webkit_web_view_call_async_javascript_function (web_view, wait_painted, -1, NULL, NULL, NULL, NULL, on_painted, NULL);
 }
 
 int main (int argc, char **argv)
 {
-  if (argc < 2 || !gtk_init_check ()) return 2;
+  if (argc < 2) return 2;
+  if (!gtk_init_check ()) {
+    fprintf (stderr, "open-webview: cannot open the display %s\n", g_getenv ("DISPLAY"));
+    return 3;
+  }
   g_autoptr (GFile) file = g_file_new_for_commandline_arg (argv[1]);
   g_autofree char *uri = g_file_get_uri (file);
 
@@ -54,8 +68,9 @@ int main (int argc, char **argv)
       mark_painted, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, NULL, NULL);
   webkit_user_content_manager_add_script (scripts, script);
   gtk_window_set_child (window, GTK_WIDGET (web_view));
-  g_signal_connect (web_view, "load-changed", G_CALLBACK (on_load_changed), NULL);
-  webkit_web_view_load_uri (web_view, uri);
+  g_signal_connect (web_view, "load-changed", G_CALLBACK (on_load_changed), uri);
+  /* A file: base keeps the document's load in the same web process. */
+  webkit_web_view_load_html (web_view, first_page, "file:///");
   gtk_window_present (window);
   g_autoptr (GMainLoop) loop = g_main_loop_new (NULL, FALSE);
   g_main_loop_run (loop);

@@ -13,10 +13,11 @@
 // parse, layout and first paint. The page is only observed, never changed: a
 // wrapper around the bridge's postMessage notes the time and passes the
 // message on.
-// The baseline: a fresh GTK 4 + WebKitGTK program loads the page that the
-// pipeline composes from the same document, written to an .html file, and
-// measures in that page from its navigation start to the second animation
-// frame after its load event.
+// The baseline: a fresh GTK 4 + WebKitGTK program shows a small page first
+// (as the viewer shows its shell), then loads the page that the pipeline
+// composes from the same document, written to an .html file, and measures in
+// that page from its navigation start to the second animation frame after
+// its load event.
 // Both start a fresh process per run; runs alternate, medians are printed.
 
 import { execFile } from "node:child_process";
@@ -45,14 +46,19 @@ const OBSERVE_OPEN = `
   const prototype = Object.getPrototypeOf(handler);
   const post = prototype.postMessage;
   prototype.postMessage = function (message) {
-    if (message?.cmd === "read_text_file" && window.__openStart === undefined) window.__openStart = performance.now();
-    return post.call(this, message);
+    const reply = post.call(this, message);
+    if (message?.cmd === "read_text_file" && window.__open === undefined) {
+      window.__open = { start: performance.now() };
+      reply.then(() => { window.__open.read = performance.now(); });
+    }
+    return reply;
   };
   new MutationObserver((records) => {
     for (const node of records.flatMap((record) => [...record.addedNodes])) {
       if (!(node instanceof HTMLIFrameElement) || !node.classList.contains("viewer")) continue;
+      window.__open.drawn = performance.now();
       node.addEventListener("load", () => requestAnimationFrame(() => requestAnimationFrame(() => {
-        window.__openMs = performance.now() - window.__openStart;
+        window.__open.painted = performance.now();
       })), { once: true });
     }
   }).observe(document.querySelector(".shell"), { childList: true });`;
@@ -69,19 +75,30 @@ async function chooseInDialog(desktop: Desktop, session: Session, path: string):
   await typeLocation(desktop, path);
 }
 
-async function viewerRun(desktop: Desktop, path: string): Promise<number> {
+/** Milliseconds from the read request: its answer, the frame in the shell (pipeline done), the frame painted. */
+interface OpenTimes {
+  readonly read: number;
+  readonly drawn: number;
+  readonly painted: number;
+}
+
+async function viewerRun(desktop: Desktop, path: string): Promise<OpenTimes> {
   return withProgram(desktop, [], async (session) => {
     await waitForContent(session, "p:not(.error)");
     await session.execute(OBSERVE_OPEN);
     await chooseInDialog(desktop, session, path);
-    const ms = await waitFor(
+    const times = await waitFor(
       "the document painted",
-      async () => (await session.execute<number | null>("return window.__openMs ?? null")) ?? undefined,
+      async () =>
+        (await session.execute<OpenTimes | null>(`const open = window.__open;
+          return open?.painted === undefined ? null
+            : { read: open.read - open.start, drawn: open.drawn - open.start, painted: open.painted - open.start };`)) ??
+        undefined,
       RUN_TIMEOUT_MS,
     );
     const shown = await session.execute<string>(`return document.querySelector(".shell > :last-child").localName`);
     if (shown !== "iframe") throw new Error(`the document did not open (the viewer shows ${shown})`);
-    return ms;
+    return times;
   });
 }
 
@@ -117,19 +134,25 @@ try {
 
     await viewerRun(desktop, path);
     await baselineRun(desktop, webview, page);
-    const viewer: number[] = [];
+    const runs: OpenTimes[] = [];
     const baseline: number[] = [];
     for (let i = 0; i < RUNS; i++) {
-      viewer.push(await viewerRun(desktop, path));
+      runs.push(await viewerRun(desktop, path));
       baseline.push(await baselineRun(desktop, webview, page));
     }
+    const viewer = runs.map((times) => times.painted);
     const [v, b] = [median(viewer), median(baseline)];
     const bytes = Buffer.byteLength(documentText);
     console.log(
       `${`${size} MB`.padEnd(6)} ${(bytes / MB).toFixed(1).padStart(5)} MiB ${v.toFixed(0).padStart(11)} ` +
         `${b.toFixed(0).padStart(13)} ${(v / b).toFixed(2).padStart(6)}x  (target <= ${TARGET}x)`,
     );
-    console.log(`       viewer runs ${viewer.map((ms) => ms.toFixed(0)).join(" ")}; baseline runs ${baseline.map((ms) => ms.toFixed(0)).join(" ")}`);
+    const part = (pick: (times: OpenTimes) => number): string => median(runs.map(pick)).toFixed(0);
+    console.log(
+      `       viewer: read ${part((t) => t.read)} ms, pipeline and drawing ${part((t) => t.drawn - t.read)} ms, ` +
+        `frame parse to paint ${part((t) => t.painted - t.drawn)} ms (medians)`,
+    );
+    console.log(`       runs: viewer ${viewer.map((ms) => ms.toFixed(0)).join(" ")}; baseline ${baseline.map((ms) => ms.toFixed(0)).join(" ")}`);
   }
 } finally {
   await desktop.stop();

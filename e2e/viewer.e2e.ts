@@ -16,7 +16,6 @@ import type { Session } from "./harness/webdriver.ts";
 import { pressKeys, screenshot, windowColours } from "./harness/x11.ts";
 import {
   centreOf,
-  typeLocation,
   click,
   clickAt,
   dialogWindow,
@@ -25,6 +24,7 @@ import {
   noDialogWindow,
   preferScheme,
   shellSnapshot,
+  typeLocation,
   waitForContent,
   waitForPaintedFrame,
   watchOpens,
@@ -262,7 +262,7 @@ describe("viewer", { timeout: 360_000 }, () => {
     });
   });
 
-  test("the open button's file dialog: choosing opens, cancelling changes nothing", { timeout: 120_000 }, async () => {
+  test("the open button's file dialog: choosing opens or fails over what was shown, cancelling changes nothing", { timeout: 120_000 }, async () => {
     const clickOpen = async (session: Session): Promise<void> => {
       await click(desktop, session, ".toolbar button.primary");
       await focusDialog(desktop);
@@ -311,6 +311,17 @@ describe("viewer", { timeout: 360_000 }, () => {
         (await shellSnapshot(session)).toolbar[2]?.text === `ikinci.vmd · ${MARKUP_TITLE}` || undefined,
       );
       assert.equal(await session.execute(`return document.querySelector("iframe.viewer").title`), MARKUP_TITLE);
+
+      // A failed open replaces the document: no frame, no print button, no meta line.
+      await choose(session, path("invalid"));
+      await waitForContent(session, "p.error");
+      assert.deepEqual(await shellSnapshot(session), {
+        shell: [
+          { ...TOOLBAR, text: OPEN_TEXT },
+          { tag: "p", className: "error", text: INVALID_MESSAGE },
+        ],
+        toolbar: [OPEN_BUTTON],
+      });
     });
   });
 
