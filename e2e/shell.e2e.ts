@@ -1,5 +1,8 @@
 // The application shell end to end: the real program under Xvfb, driven
-// through WebKitWebDriver.
+// through WebKitWebDriver. Needs the automation build:
+//   cmake -S . -B build/e2e -DOMBRIX_AUTOMATION=ON && cmake --build build/e2e -j2
+//   node --import tsx --test --test-concurrency=1 e2e/*.e2e.ts
+// OMBRIX_BIN names another program; E2E_SCREENSHOT_DIR keeps the window's screenshot.
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
