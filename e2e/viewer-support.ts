@@ -141,7 +141,7 @@ export function shellSnapshot(session: Session): Promise<ShellSnapshot> {
     };`);
 }
 
-/** Waits until the shell's content below the toolbar is a `tag` element. */
+/** Waits until the shell container has a child that matches `selector`. */
 export function waitForContent(session: Session, selector: string, timeoutMs = 15_000): Promise<true> {
   return waitFor(
     `the shell to show ${selector}`,

@@ -1,9 +1,13 @@
 // The viewer end to end: the real program under Xvfb, driven through
 // WebKitWebDriver, its GTK dialogs driven by keyboard through xdotool.
+//
+//   OMBRIX_BIN        the automation build (default build/e2e)
+//   OMBRIX_PLAIN_BIN  a build without automation, for the print dialog (default build/test)
+//   E2E_SCREENSHOT_DIR where the screenshots and the printed PDF go (default a temporary folder)
 
 import assert from "node:assert/strict";
 import { execFile, spawn } from "node:child_process";
-import { copyFile, mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
+import { access, copyFile, mkdir, mkdtemp, readdir, readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -347,6 +351,9 @@ describe("viewer", { timeout: 360_000 }, () => {
     // WebKit ignores window.print() in a web view under automation, so the
     // dialog itself is driven in the program as users get it.
     const documents = join(String(desktop.env["HOME"]), "Belgeler");
+    await access(PLAIN_BIN).catch(() => {
+      throw new Error(`no program built without automation at ${PLAIN_BIN}: build one or set OMBRIX_PLAIN_BIN`);
+    });
     const program = spawn(PLAIN_BIN, [path("sample")], { env: desktop.env, cwd: desktop.dir, stdio: "ignore" });
     try {
       const window = await mainWindow(desktop);
