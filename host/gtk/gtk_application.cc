@@ -85,6 +85,9 @@ BuildResult build_application(Assembly assembly, const AppContext& context) {
   g_set_application_name(product.c_str());
   // Checked before any other GTK call, so a missing display is one clean line.
   if (!gtk_init_check()) return BuildError{no_display_description()};
+  // The viewer writes no files of its own; the file chooser would record
+  // every chosen document in the recent-files list.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   auto application = std::make_unique<GtkShellApplication>(context);
   application->build(std::move(assembly));
   return std::unique_ptr<Application>(std::move(application));
