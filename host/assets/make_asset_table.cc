@@ -3,6 +3,7 @@
 //
 //   make_asset_table <page build folder> <output .cc>
 
+#include "hash_source.h"
 #include "inline_scripts.h"
 
 #include <brotli/encode.h>
@@ -39,20 +40,6 @@ std::string content_type_for(const fs::path& file) {
   if (extension == ".svg") return "image/svg+xml";
   if (extension == ".png") return "image/png";
   return "application/octet-stream";
-}
-
-// A CSP hash source (Content Security Policy Level 2): 'sha256-<base64>'.
-std::string hash_source(std::string_view bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  guint8 digest[32];
-  gsize digest_size = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &digest_size);
-  g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(digest, digest_size);
-  std::string source = "'sha256-" + std::string(base64) + "'";
-  g_free(base64);
-  return source;
 }
 
 bool read_file(const fs::path& file, std::string& bytes) {
@@ -166,10 +153,10 @@ int main(int argc, char** argv) {
     entry.content_type = content_type_for(file);
     if (!read_file(file, entry.bytes)) return fail("cannot read " + file.string());
     if (!compress(entry.bytes, entry.compressed)) return fail("cannot compress " + file.string());
-    if (file.extension() == ".js") script_hashes.push_back(hash_source(entry.bytes));
+    if (file.extension() == ".js") script_hashes.push_back(ombrix::hash_source(entry.bytes));
     if (file.extension() == ".html") {
       for (const std::string& script : ombrix::inline_scripts(entry.bytes)) {
-        entry.page_hashes.push_back(hash_source(script));
+        entry.page_hashes.push_back(ombrix::hash_source(script));
       }
     }
     entries.push_back(std::move(entry));

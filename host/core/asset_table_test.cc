@@ -1,6 +1,7 @@
 #include "asset_table.h"
 
 #include "app_context.h"
+#include "hash_source.h"
 #include "inline_scripts.h"
 
 #include <glib.h>
@@ -37,19 +38,6 @@ std::map<std::string, std::string> page_build_output() {
   return files;
 }
 
-std::string sha256_source(std::string_view bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  guint8 digest[32];
-  gsize size = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &size);
-  g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(digest, size);
-  std::string source = "'sha256-" + std::string(base64) + "'";
-  g_free(base64);
-  return source;
-}
-
 std::string_view policy_text() { return build_app_context().config.csp; }
 
 TEST(BuiltInAssets, ServedBytesAreWhatThePageBuildWrote) {
@@ -83,7 +71,7 @@ TEST(BuiltInAssets, ScriptHashesMatchTheServedScripts) {
   std::set<std::string> recomputed;
   for (const Asset& asset : built_in_assets().assets) {
     if (!asset.key.ends_with(".js")) continue;
-    recomputed.insert(sha256_source(serve_asset(built_in_assets(), asset.key, policy_text())->bytes));
+    recomputed.insert(hash_source(serve_asset(built_in_assets(), asset.key, policy_text())->bytes));
   }
   ASSERT_FALSE(recomputed.empty()) << "the page build holds no script";
   const std::set<std::string> listed(built_in_assets().script_hashes.begin(), built_in_assets().script_hashes.end());
@@ -96,7 +84,7 @@ TEST(BuiltInAssets, HostPagePolicyAddsTheHashesToScriptSrc) {
   ASSERT_TRUE(page.has_value());
   std::string expected(policy_text());
   for (std::string_view source : built_in_assets().script_hashes) (expected += ' ') += source;
-  for (const std::string& script : inline_scripts(page->bytes)) (expected += ' ') += sha256_source(script);
+  for (const std::string& script : inline_scripts(page->bytes)) (expected += ' ') += hash_source(script);
   EXPECT_EQ(page->policy, expected);
   EXPECT_EQ(page->content_type, "text/html; charset=utf-8");
 }
