@@ -1,25 +1,12 @@
 #!/usr/bin/env bash
 # Compiles the Windows resource script with the MinGW windres and checks what it holds.
-# Usage: packaging/test-windows-resources.sh [cmake-build-dir]
-# Without a build folder, the packaging folder is configured on its own, as version 0.1.0.
+# Usage: packaging/test-windows-resources.sh [cmake-build-dir]   (default: build/test)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-if [ $# -ge 1 ]; then
-  rc="$1/packaging/ombrix.rc"
-else
-  mkdir "$work/wrapper"
-  cat >"$work/wrapper/CMakeLists.txt" <<CMAKE
-cmake_minimum_required(VERSION 3.25)
-project(ombrix VERSION 0.1.0 LANGUAGES NONE)
-set(CMAKE_INSTALL_LIBDIR lib)
-add_subdirectory("$here" packaging)
-CMAKE
-  cmake -S "$work/wrapper" -B "$work/build" >/dev/null
-  rc="$work/build/packaging/ombrix.rc"
-fi
+rc="${1:-$here/../build/test}/packaging/ombrix.rc"
 if [ ! -f "$rc" ]; then
   echo "cannot find the configured resource script $rc" >&2
   exit 2
