@@ -24,8 +24,8 @@ std::size_t find_ignoring_case(std::string_view text, std::size_t from, std::str
   return std::string_view::npos;
 }
 
-// https://html.spec.whatwg.org/#preprocessing-the-input-stream: CR LF and a
-// lone CR become LF before the script's text exists.
+// The HTML standard's input-stream preprocessing turns CR LF and a lone CR
+// into LF before the script's text exists, so the hash is taken after it.
 std::string normalize_newlines(std::string_view text) {
   std::string normalized;
   normalized.reserve(text.size());
