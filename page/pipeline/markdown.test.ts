@@ -56,6 +56,7 @@ describe("renderMarkdown", () => {
       ["\n\n## Başlık\n\n  metin  \n", "<h2>Başlık</h2>\n<p>metin</p>"],
       ["**a\nb**", "<p>**a</p>\n<p>b**</p>"],
       ["\u00a0## x\u3000", "<h2>x</h2>"],
+      ["##  \n### \t\nson", "<p>##</p>\n<p>###</p>\n<p>son</p>"],
     ] as const,
     ([input]) => `lines of ${JSON.stringify(input)}`,
     ([input, expected]) => assert.equal(renderMarkdown(input), expected),
