@@ -65,6 +65,14 @@ function textOr(value: JsonMember, fallback: string): string {
   return value === undefined || value === null ? fallback : toText(value);
 }
 
+/** An optional member, as escaped text between two tags, when it is filled. */
+function writeIfFilled(value: JsonMember, openTag: string, closeTag: string, out: HtmlBuffer): void {
+  if (!isFilled(value)) return;
+  out.add(openTag);
+  out.add(escapeHtml(toText(value)));
+  out.add(closeTag);
+}
+
 function writeCallout(block: JsonValue, out: HtmlBuffer): void {
   const tone = escapeHtml(textOr(readMember(block, "tone"), "info"));
   const text = escapeHtml(textOr(readMember(block, "text"), ""));
@@ -88,11 +96,7 @@ function writeKpis(block: JsonValue, out: HtmlBuffer): void {
       out.add(value);
       out.add("</strong><span>");
       out.add(label);
-      if (isFilled(delta)) {
-        out.add('<span class="vmd-kpi-delta">');
-        out.add(escapeHtml(toText(delta)));
-        out.add("</span>");
-      }
+      writeIfFilled(delta, '<span class="vmd-kpi-delta">', "</span>", out);
       out.add("</span></div>");
     }
   }
@@ -100,12 +104,7 @@ function writeKpis(block: JsonValue, out: HtmlBuffer): void {
 }
 
 function writeTable(block: JsonValue, out: HtmlBuffer): void {
-  const title = readMember(block, "title");
-  if (isFilled(title)) {
-    out.add("<h2>");
-    out.add(escapeHtml(toText(title)));
-    out.add("</h2>");
-  }
+  writeIfFilled(readMember(block, "title"), "<h2>", "</h2>", out);
   out.add('<table class="vmd-table"><thead><tr>');
   const columns = readMember(block, "columns");
   if (Array.isArray(columns)) {
@@ -132,24 +131,15 @@ function writeQuote(block: JsonValue, out: HtmlBuffer): void {
   const cite = readMember(block, "cite");
   out.add('<blockquote class="vmd-quote">');
   out.add(text);
-  if (isFilled(cite)) {
-    out.add("<cite>");
-    out.add(escapeHtml(toText(cite)));
-    out.add("</cite>");
-  }
+  writeIfFilled(cite, "<cite>", "</cite>", out);
   out.add("</blockquote>");
 }
 
 /** `depth` counts this section and those that enclose it. */
 function writeSection(block: JsonValue, depth: number, out: HtmlBuffer): void {
   if (depth > MAX_SECTION_DEPTH) throw new Error(RENDER_MESSAGES.sectionsTooDeep);
-  const title = readMember(block, "title");
   out.add('<section class="vmd-section">');
-  if (isFilled(title)) {
-    out.add("<h2>");
-    out.add(escapeHtml(toText(title)));
-    out.add("</h2>");
-  }
+  writeIfFilled(readMember(block, "title"), "<h2>", "</h2>", out);
   const blocks = readMember(block, "blocks");
   if (Array.isArray(blocks)) writeList(blocks, depth, RENDER_MESSAGES.nullNestedBlock, out);
   out.add("</section>");
