@@ -5,6 +5,9 @@ import { defineConfig } from "vite";
 export default defineConfig({
   root: "page",
   base: "/",
+  // Names stay readable in the served script (and in its stack traces); the
+  // program stores it brotli-compressed, where names cost little.
+  esbuild: { minifyIdentifiers: false },
   build: {
     outDir: "../dist",
     emptyOutDir: true,

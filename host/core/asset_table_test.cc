@@ -61,8 +61,9 @@ TEST(BuiltInAssets, StoredCompressedWithTheirContentTypes) {
     if (types.contains(extension)) {
       EXPECT_EQ(asset.content_type, types.at(extension)) << asset.key;
     }
+    // The page script is stored at under a third of its served size.
     if (asset.served_size > 4096) {
-      EXPECT_LT(asset.brotli.size(), asset.served_size / 2) << asset.key;
+      EXPECT_LT(asset.brotli.size() * 3, asset.served_size) << asset.key;
     }
   }
 }

@@ -3,10 +3,11 @@
 #include "dialog_extension.h"
 #include "fake_desktop.h"
 #include "opener_extension.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <string>
 
 namespace ombrix::shell {
 namespace {
@@ -47,10 +48,10 @@ TEST_F(BridgeTest, OwnCommandsNeedNoGrantFromAnyOrigin) {
 }
 
 TEST_F(BridgeTest, ReadsAFileThroughTheCommandHandler) {
-  const auto path = std::filesystem::temp_directory_path() / "ombrix_bridge_test.vmd";
-  { std::FILE* file = std::fopen(path.c_str(), "wb"); std::fwrite("a\0b", 1, 3, file); std::fclose(file); }
-  const auto answer = send(call("read_text_file", {{"path", path.string()}}));
-  std::filesystem::remove(path);
+  // A folder of its own: tests may run in parallel, in several builds at once.
+  const testing::TempDir folder;
+  const std::string path = folder.write("a.vmd", std::string("a\0b", 3));
+  const auto answer = send(call("read_text_file", {{"path", path}}));
   EXPECT_TRUE(answer.ok);
   EXPECT_EQ(answer.value, json(std::string("a\0b", 3)));
 }

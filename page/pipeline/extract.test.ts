@@ -74,8 +74,7 @@ describe("extractManifest", () => {
 
 // The public JSONTestSuite corpus, each file carried as a manifest.
 describe("extractManifest on the JSON parsing corpus", () => {
-  const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-  const corpus = path.resolve(repoRoot, "../shared/testdata/jsontestsuite/test_parsing");
+  const corpus = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "testdata/jsontestsuite/test_parsing");
   const decoder = new TextDecoder("utf-8", { fatal: true, ignoreBOM: true });
   const files = readdirSync(corpus).filter((name) => name.endsWith(".json")).sort();
 
