@@ -1,5 +1,7 @@
 #include "page_bridge.h"
 
+#include "../shell/page_transport.h"
+
 #include <memory>
 #include <string>
 
@@ -77,6 +79,9 @@ void open_page_bridge(WebKitWebView* web_view, shell::Bridge& bridge) {
   g_signal_connect_data(manager, "script-message-with-reply-received::ombrix", G_CALLBACK(on_message),
                         connection, [](gpointer data, GClosure*) { delete static_cast<Connection*>(data); },
                         GConnectFlags{});
+  // The transport first: the extensions' scripts and the page send through it.
+  add_script(manager, shell::page_transport_script(
+                          "(message) => window.webkit.messageHandlers.ombrix.postMessage(message)"));
   for (std::string_view script : bridge.init_scripts()) add_script(manager, script);
 }
 

@@ -12,9 +12,9 @@ using nlohmann::json;
 // alert answers at once; confirm settles later with true only for "Ok". Both
 // send the message turned into text, as the page's own functions would show it.
 constexpr std::string_view init_script = R"js((() => {
-  const handler = window.webkit.messageHandlers.ombrix;
+  const host = window.ombrixHost;
   const message = (text, buttons) =>
-    handler.postMessage({ cmd: "dialog.message", args: buttons ? { message: text, buttons } : { message: text } });
+    host.send({ cmd: "dialog.message", args: buttons ? { message: text, buttons } : { message: text } });
   window.alert = function alert(text) {
     message(String(text)).catch(() => {});
   };

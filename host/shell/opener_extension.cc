@@ -11,6 +11,7 @@ using nlohmann::json;
 // had their say (defaultPrevented). A plain click without a target stays with
 // the engine; only new-window clicks go to the system.
 constexpr std::string_view init_script = R"js((() => {
+  const host = window.ombrixHost;
   const schemes = ["http:", "https:", "mailto:", "tel:"];
   const text = (value) => (typeof value === "string" ? value : value && typeof value.baseVal === "string" ? value.baseVal : "");
   window.addEventListener("click", (event) => {
@@ -29,13 +30,10 @@ constexpr std::string_view init_script = R"js((() => {
     }
     if (!schemes.includes(url.protocol)) return;
     event.preventDefault();
-    window.webkit.messageHandlers.ombrix
-      .postMessage({ cmd: "opener.open_url", args: { url: url.href } })
-      .catch(() => {});
+    host.send({ cmd: "opener.open_url", args: { url: url.href } }).catch(() => {});
   });
 })();
 )js";
-
 
 std::function<void(Status)> answer_status(Respond respond) {
   return [respond = std::move(respond)](Status failure) {

@@ -2,18 +2,14 @@ import assert from "node:assert/strict";
 import { afterEach, describe, it } from "node:test";
 import { BRIDGE_BAD_REPLY, BRIDGE_MISSING, invokeCommand } from "./bridge.ts";
 
-type Global = { webkit?: unknown };
+type Global = { ombrixHost?: unknown };
 
-function installHandler(postMessage: (message: unknown) => Promise<unknown>): unknown[] {
+function installTransport(send: (message: unknown) => Promise<unknown>): unknown[] {
   const sent: unknown[] = [];
-  (globalThis as Global).webkit = {
-    messageHandlers: {
-      ombrix: {
-        postMessage: (message: unknown) => {
-          sent.push(message);
-          return postMessage(message);
-        },
-      },
+  (globalThis as Global).ombrixHost = {
+    send: (message: unknown) => {
+      sent.push(message);
+      return send(message);
     },
   };
   return sent;
@@ -29,11 +25,11 @@ function isPlain(expected: unknown) {
 
 describe("invokeCommand", () => {
   afterEach(() => {
-    delete (globalThis as Global).webkit;
+    delete (globalThis as Global).ombrixHost;
   });
 
   it("posts the command with an empty record by default and settles with the reply's value", async () => {
-    const sent = installHandler(async () => ({ ok: true, value: ["a.vmd"] }));
+    const sent = installTransport(async () => ({ ok: true, value: ["a.vmd"] }));
     assert.deepEqual(await invokeCommand("cli_open_paths"), ["a.vmd"]);
     assert.deepEqual(await invokeCommand("read_text_file", { path: "a.vmd" }), ["a.vmd"]);
     assert.deepEqual(sent, [
@@ -43,24 +39,24 @@ describe("invokeCommand", () => {
   });
 
   it("settles with null when the dialog is closed without a choice", async () => {
-    installHandler(async () => ({ ok: true, value: null }));
+    installTransport(async () => ({ ok: true, value: null }));
     assert.equal(await invokeCommand("dialog.open", { options: {} }), null);
   });
 
   it("fails with the host's error value unchanged", async () => {
-    installHandler(async () => ({ ok: false, error: "Access is denied. (os error 5)" }));
+    installTransport(async () => ({ ok: false, error: "Access is denied. (os error 5)" }));
     await assert.rejects(invokeCommand("read_text_file", { path: "C:\\" }), isPlain("Access is denied. (os error 5)"));
   });
 
   const broken: [string, () => void, string][] = [
-    ["no webkit at all", () => undefined, BRIDGE_MISSING],
-    ["webkit without the ombrix handler", () => ((globalThis as Global).webkit = { messageHandlers: {} }), BRIDGE_MISSING],
-    ["a reply that is no record", () => installHandler(async () => "ok"), BRIDGE_BAD_REPLY],
-    ["a reply without ok", () => installHandler(async () => ({ value: 1 })), BRIDGE_BAD_REPLY],
-    ["a transport that rejects with an Error", () => installHandler(async () => Promise.reject(new Error("handler gone"))), "handler gone"],
+    ["no transport at all", () => undefined, BRIDGE_MISSING],
+    ["a transport without send", () => ((globalThis as Global).ombrixHost = {}), BRIDGE_MISSING],
+    ["a reply that is no record", () => installTransport(async () => "ok"), BRIDGE_BAD_REPLY],
+    ["a reply without ok", () => installTransport(async () => ({ value: 1 })), BRIDGE_BAD_REPLY],
+    ["a transport that rejects with an Error", () => installTransport(async () => Promise.reject(new Error("handler gone"))), "handler gone"],
     [
       "a transport that throws at once",
-      () => installHandler(() => {
+      () => installTransport(() => {
         throw new TypeError("cannot clone");
       }),
       "cannot clone",

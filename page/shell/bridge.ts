@@ -1,6 +1,7 @@
-// Page side of the host bridge. The host registers a WebKit script message
-// handler with reply named "ombrix"; every message is answered with a reply
-// record, never by rejecting, so the host's error value reaches us unchanged.
+// Page side of the host bridge. The host installs, before the page's own
+// scripts run, one transport `ombrixHost` whose `send` answers every message
+// with a reply record, never by rejecting, so the host's error value reaches
+// us unchanged.
 
 export type CommandArgs = Readonly<Record<string, unknown>>;
 export type InvokeCommand = (name: string, args?: CommandArgs) => Promise<unknown>;
@@ -8,16 +9,12 @@ export type InvokeCommand = (name: string, args?: CommandArgs) => Promise<unknow
 export const BRIDGE_MISSING = "Ombrix köprüsü yok.";
 export const BRIDGE_BAD_REPLY = "Ombrix köprüsünden geçersiz yanıt geldi.";
 
-interface ScriptMessageHandler {
-  postMessage(message: unknown): Promise<unknown>;
+export interface HostTransport {
+  send(message: { cmd: string; args: CommandArgs }): Promise<unknown>;
 }
 
-interface WebKitGlobal {
-  webkit?: { messageHandlers?: { ombrix?: ScriptMessageHandler } };
-}
-
-function findHandler(): ScriptMessageHandler | undefined {
-  return (globalThis as WebKitGlobal).webkit?.messageHandlers?.ombrix;
+function findTransport(): HostTransport | undefined {
+  return (globalThis as { ombrixHost?: HostTransport }).ombrixHost;
 }
 
 function isRecord(value: unknown): value is Record<string, unknown> {
@@ -28,11 +25,11 @@ function isRecord(value: unknown): value is Record<string, unknown> {
 // it came: plain data, never wrapped in an Error. The bridge's own failures are
 // plain texts too, so the open flow reports them as a failed host request.
 export async function invokeCommand(name: string, args: CommandArgs = {}): Promise<unknown> {
-  const handler = findHandler();
-  if (typeof handler?.postMessage !== "function") throw BRIDGE_MISSING;
+  const transport = findTransport();
+  if (typeof transport?.send !== "function") throw BRIDGE_MISSING;
   let reply: unknown;
   try {
-    reply = await handler.postMessage({ cmd: name, args });
+    reply = await transport.send({ cmd: name, args });
   } catch (failure) {
     throw failure instanceof Error ? failure.message : failure;
   }
