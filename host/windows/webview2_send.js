@@ -1,0 +1,26 @@
+// The send function of the page transport on WebView2. Web messages carry no
+// reply of their own, so each request gets a number and the host posts back
+// { id, ok, value } or { id, ok, error } with the same number.
+(() => {
+  const webview = window.chrome.webview;
+  const pending = new Map();
+  let last = 0;
+  webview.addEventListener("message", (event) => {
+    const reply = event.data;
+    if (reply === null || typeof reply !== "object" || !pending.has(reply.id)) return;
+    const settle = pending.get(reply.id);
+    pending.delete(reply.id);
+    settle(reply.ok === true ? { ok: true, value: reply.value } : { ok: false, error: reply.error });
+  });
+  return (message) =>
+    new Promise((settle, refuse) => {
+      const id = (last += 1);
+      pending.set(id, settle);
+      try {
+        webview.postMessage({ id, cmd: message.cmd, args: message.args });
+      } catch (failure) {
+        pending.delete(id);
+        refuse(failure);
+      }
+    });
+})()
