@@ -29,7 +29,7 @@ import { promisify } from "node:util";
 import { startDesktop, type Desktop } from "../e2e/harness/desktop.ts";
 import { OMBRIX_BIN, waitFor } from "../e2e/harness/program.ts";
 import type { Session } from "../e2e/harness/webdriver.ts";
-import { click, focusDialog, typeLocation, waitForContent, withProgram } from "../e2e/viewer-support.ts";
+import { chooseFile, click, waitForContent, withProgram } from "../e2e/viewer-support.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
 import { generateDocument } from "./pipeline-documents.ts";
 
@@ -71,8 +71,7 @@ function median(values: number[]): number {
 
 async function chooseInDialog(desktop: Desktop, session: Session, path: string): Promise<void> {
   await click(desktop, session, ".toolbar button.primary");
-  await focusDialog(desktop);
-  await typeLocation(desktop, path);
+  await chooseFile(desktop, path);
 }
 
 /** Milliseconds from the read request: its answer, the frame in the shell (pipeline done), the frame painted. */

@@ -13,6 +13,7 @@ import { after, before, describe, test } from "node:test";
 
 import { startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
 import { callBridge, OMBRIX_BIN, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import { cancelDialog, chooseFile, closeDialogs, focusDialog, noDialogWindow } from "./harness/dialogs.ts";
 import type { Session } from "./harness/webdriver.ts";
 import {
   closeWindow,
@@ -20,7 +21,6 @@ import {
   pressKeys,
   programWindows,
   screenshot,
-  typeText,
   windowColours,
   windowIconSizes,
   type X11Window,
@@ -215,25 +215,23 @@ describe("application shell", { timeout: 240_000 }, () => {
   });
 
   test("the file-open dialog answers the chosen path, or null when closed", { timeout: 60_000 }, async () => {
-    const dialog = (): Promise<X11Window> =>
-      waitFor("the file chooser", async () => (await programWindows(desktop, WM_CLASS)).find((w) => w.width !== 960));
     const options = { multiple: false, filters: [{ name: "Vomad Document", extensions: ["vmd"] }] };
-    for (const [keys, answer] of [
-      [["ctrl+l", `type:${documentPath}`, "Return"], documentPath],
-      [["Escape"], null],
-    ] as const) {
-      await session.execute(`const [options] = arguments;
+    const ask = (): Promise<unknown> =>
+      session.execute(`const [options] = arguments;
         window.__reply = undefined;
         window.webkit.messageHandlers.ombrix.postMessage({ cmd: "dialog.open", args: { options } })
           .then((reply) => { window.__reply = reply; });`, options);
-      await focusWindow(desktop, (await dialog()).id);
-      await new Promise((done) => setTimeout(done, 300));
-      for (const key of keys) {
-        if (key.startsWith("type:")) await typeText(desktop, key.slice(5));
-        else await pressKeys(desktop, key);
-      }
-      const reply = await waitFor("the dialog's answer", () => session.execute<unknown>("return window.__reply ?? undefined").then((v) => v ?? undefined));
-      assert.deepEqual(reply, { ok: true, value: answer });
+    const reply = (): Promise<unknown> =>
+      waitFor("the dialog's answer", () => session.execute<unknown>("return window.__reply ?? undefined").then((v) => v ?? undefined));
+    try {
+      await ask();
+      await chooseFile(desktop, documentPath);
+      assert.deepEqual(await reply(), { ok: true, value: documentPath });
+      await ask();
+      await cancelDialog(desktop);
+      assert.deepEqual(await reply(), { ok: true, value: null });
+    } finally {
+      await closeDialogs(desktop);
     }
   });
 
@@ -284,31 +282,30 @@ describe("application shell", { timeout: 240_000 }, () => {
   });
 
   test("alert returns at once and confirm returns a pending result", { timeout: 60_000 }, async () => {
-    const messageBox = (): Promise<X11Window> =>
-      waitFor("the message box", async () => (await programWindows(desktop, WM_CLASS)).find((w) => w.width !== 960));
-    const noMessageBox = (): Promise<boolean> =>
-      waitFor("the message box to close", async () =>
-        (await programWindows(desktop, WM_CLASS)).length === 1 ? true : undefined,
-      );
-
-    assert.equal(await session.execute("return alert('Merhaba')"), null);
-    await focusWindow(desktop, (await messageBox()).id);
-    await pressKeys(desktop, "Return");
-    await noMessageBox();
-
-    for (const [key, answer] of [["Return", true], ["Escape", false]] as const) {
-      assert.equal(
-        await session.execute(`window.__answer = confirm("Emin misiniz?");
-          window.__answer.then((value) => { window.__settled = value; });
-          return window.__answer instanceof Promise;`),
-        true,
-      );
-      await focusWindow(desktop, (await messageBox()).id);
+    const answer = async (key: string): Promise<void> => {
+      await focusDialog(desktop);
       await pressKeys(desktop, key);
-      await noMessageBox();
-      const settled = await waitFor("confirm to settle", () => session.execute<boolean | null>("return window.__settled ?? null").then((v) => v ?? undefined));
-      assert.equal(settled, answer, key);
-      await session.execute("delete window.__settled");
+      await noDialogWindow(desktop);
+    };
+    try {
+      assert.equal(await session.execute("return alert('Merhaba')"), null);
+      await answer("Return");
+
+      for (const [key, expected] of [["Return", true], ["Escape", false]] as const) {
+        assert.equal(
+          await session.execute(`window.__settled = undefined;
+            window.__answer = confirm("Emin misiniz?");
+            window.__answer.then((value) => { window.__settled = value; });
+            return window.__answer instanceof Promise;`),
+          true,
+        );
+        await answer(key);
+        const settled = await waitFor("confirm to settle", () =>
+          session.execute<boolean | null>("return window.__settled ?? null").then((v) => v ?? undefined));
+        assert.equal(settled, expected, key);
+      }
+    } finally {
+      await closeDialogs(desktop);
     }
   });
 });

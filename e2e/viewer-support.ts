@@ -9,9 +9,20 @@ import type { Readable } from "node:stream";
 import { promisify } from "node:util";
 
 import { stopProcess, type Desktop } from "./harness/desktop.ts";
-import { startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import { closeDialogs, mainWindow } from "./harness/dialogs.ts";
+import { callBridge, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { focusWindow, programWindows, screenshot, type X11Window } from "./harness/x11.ts";
+import { programWindows, screenshot } from "./harness/x11.ts";
+
+export {
+  cancelDialog,
+  chooseFile,
+  chooseOnlyFileIn,
+  dialogWindow,
+  focusDialog,
+  mainWindow,
+  noDialogWindow,
+} from "./harness/dialogs.ts";
 
 const run = promisify(execFile);
 
@@ -32,52 +43,6 @@ export async function preferScheme(desktop: Desktop, scheme: Scheme): Promise<vo
   }
   await mkdir(join(file, ".."), { recursive: true });
   await writeFile(file, "[Settings]\ngtk-application-prefer-dark-theme=1\n");
-}
-
-// Without a window manager every window of the program is named "Ombrix"
-// (GTK falls back to the application's name): the main window is the one of
-// the configured size, a dialog is any other window big enough not to be a
-// tooltip or a popover.
-const isMain = (window: X11Window): boolean => window.width === 960 && window.height === 720;
-const isDialog = (window: X11Window): boolean => !isMain(window) && window.width >= 300 && window.height >= 200;
-
-export async function mainWindow(desktop: Desktop): Promise<X11Window> {
-  return waitFor("the main window", async () => (await programWindows(desktop, WM_CLASS)).find(isMain));
-}
-
-export async function dialogWindow(desktop: Desktop, timeoutMs = 20_000): Promise<X11Window> {
-  return waitFor("a dialog window", async () => (await programWindows(desktop, WM_CLASS)).find(isDialog), timeoutMs);
-}
-
-export async function noDialogWindow(desktop: Desktop): Promise<void> {
-  await waitFor("the dialog to close", async () =>
-    (await programWindows(desktop, WM_CLASS)).some(isDialog) ? undefined : true,
-  );
-}
-
-export async function focusDialog(desktop: Desktop): Promise<X11Window> {
-  const dialog = await dialogWindow(desktop);
-  await focusWindow(desktop, dialog.id);
-  // A dialog that has just been mapped may still drop the first keys.
-  await new Promise((done) => setTimeout(done, 500));
-  return dialog;
-}
-
-/** Chooses `path` in the focused file dialog through its location entry. */
-export async function typeLocation(desktop: Desktop, path: string): Promise<void> {
-  await run("xdotool", ["key", "--clearmodifiers", "ctrl+l"], { env: desktop.env, timeout: 10_000 });
-  await new Promise((done) => setTimeout(done, 300));
-  await run("xdotool", ["type", "--delay", "20", path], { env: desktop.env, timeout: 20_000 });
-  await new Promise((done) => setTimeout(done, 500));
-  // The first Return may only close the entry's completion list.
-  for (let attempt = 0; attempt < 3; attempt++) {
-    await run("xdotool", ["key", "--clearmodifiers", "Return"], { env: desktop.env, timeout: 10_000 });
-    const closed = await waitFor("the dialog to close", async () =>
-      (await programWindows(desktop, WM_CLASS)).some(isDialog) ? undefined : true, 2_000,
-    ).catch(() => false);
-    if (closed) return;
-  }
-  throw new Error(`the file dialog did not take ${path}`);
 }
 
 /** The centre of the element's box, in the main window's coordinates. */
@@ -105,7 +70,10 @@ export async function click(desktop: Desktop, session: Session, selector: string
   await clickAt(desktop, await centreOf(session, selector));
 }
 
-/** Runs `body` against the program started with `args`, and ends the program afterwards. */
+/**
+ * Runs `body` against the program started with `args`, and ends the program
+ * afterwards, with whatever dialog the body left open.
+ */
 export async function withProgram<T>(
   desktop: Desktop,
   args: readonly string[],
@@ -115,6 +83,7 @@ export async function withProgram<T>(
   try {
     return await body(session);
   } finally {
+    await closeDialogs(desktop);
     await session.delete().catch(() => undefined);
     await waitFor("the program to end", async () =>
       (await programWindows(desktop, WM_CLASS)).length === 0 ? true : undefined,
@@ -227,4 +196,13 @@ export async function watchOpens(paths: readonly string[]): Promise<OpenWatch> {
     opens: (path) => lines.filter((line) => line === path).length,
     stop: () => stopProcess(child),
   };
+}
+
+/**
+ * Returns once every answer the host sent the page before now has reached it:
+ * the host answers in order, so a round trip of our own comes back after them.
+ */
+export async function answered(session: Session): Promise<void> {
+  const reply = await callBridge(session, "cli_open_paths");
+  if (!reply.ok) throw new Error(`the host did not answer: ${JSON.stringify(reply)}`);
 }

@@ -19,7 +19,11 @@ import { waitFor } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
 import { pressKeys, screenshot, windowColours } from "./harness/x11.ts";
 import {
+  answered,
+  cancelDialog,
   centreOf,
+  chooseFile,
+  chooseOnlyFileIn,
   click,
   clickAt,
   dialogWindow,
@@ -28,7 +32,6 @@ import {
   noDialogWindow,
   preferScheme,
   shellSnapshot,
-  typeLocation,
   waitForContent,
   waitForPaintedFrame,
   watchOpens,
@@ -121,8 +124,8 @@ describe("viewer", { timeout: 360_000 }, () => {
           return [hint.getAttribute("style"), hint.style.padding, hint.style.color];`),
         ["padding: 1rem; color: var(--muted);", "1rem", "var(--muted)"],
       );
-      // The command line answer (an empty list) has long arrived: nothing follows it.
-      await new Promise((done) => setTimeout(done, 1_000));
+      // The command line's answer (an empty list) has arrived: nothing follows it.
+      await answered(session);
       assert.deepEqual(await shellSnapshot(session), expected);
       assert.equal(await session.title(), "Ombrix");
     });
@@ -267,20 +270,14 @@ describe("viewer", { timeout: 360_000 }, () => {
   });
 
   test("the open button's file dialog: choosing opens or fails over what was shown, cancelling changes nothing", { timeout: 120_000 }, async () => {
-    const clickOpen = async (session: Session): Promise<void> => {
-      await click(desktop, session, ".toolbar button.primary");
-      await focusDialog(desktop);
-    };
     const cancel = async (session: Session): Promise<void> => {
-      await clickOpen(session);
-      await pressKeys(desktop, "Escape");
-      await noDialogWindow(desktop);
-      // The answer crosses the bridge after the dialog closes; let it land.
-      await new Promise((done) => setTimeout(done, 500));
+      await click(desktop, session, ".toolbar button.primary");
+      await cancelDialog(desktop);
+      await answered(session);
     };
     const choose = async (session: Session, file: string): Promise<void> => {
-      await clickOpen(session);
-      await typeLocation(desktop, file);
+      await click(desktop, session, ".toolbar button.primary");
+      await chooseFile(desktop, file);
     };
     // A marker on the node shows that it was not drawn again.
     const mark = (session: Session, selector: string): Promise<unknown> =>

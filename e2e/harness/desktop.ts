@@ -79,22 +79,37 @@ export function stopProcess(child: ChildProcess): Promise<void> {
 
 // The program opens URLs through GIO's default handlers; here they all go to
 // a script that writes them down instead of starting a browser.
-async function recordingHandler(dir: string, log: string): Promise<NodeJS.ProcessEnv> {
+async function recordingHandler(dir: string, log: string, home: PrivateHome): Promise<void> {
   const script = join(dir, "record-open");
   await writeFile(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`);
   await chmod(script, 0o755);
   const types = ["x-scheme-handler/http", "x-scheme-handler/https", "x-scheme-handler/mailto",
     "x-scheme-handler/tel", "x-scheme-handler/file", "inode/directory"];
-  const data = join(dir, "data");
-  const config = join(dir, "config");
-  await mkdir(join(data, "applications"), { recursive: true });
-  await mkdir(config, { recursive: true });
-  await mkdir(join(dir, "home"), { recursive: true });
-  await writeFile(join(data, "applications", "ombrix-e2e-open.desktop"),
+  await mkdir(join(home.XDG_DATA_HOME, "applications"), { recursive: true });
+  await writeFile(join(home.XDG_DATA_HOME, "applications", "ombrix-e2e-open.desktop"),
     `[Desktop Entry]\nType=Application\nName=Record\nExec=${script} %u\nMimeType=${types.join(";")};\n`);
-  await writeFile(join(config, "mimeapps.list"),
+  await writeFile(join(home.XDG_CONFIG_HOME, "mimeapps.list"),
     `[Default Applications]\n${types.map((type) => `${type}=ombrix-e2e-open.desktop`).join("\n")}\n`);
-  return { XDG_DATA_HOME: data, XDG_CONFIG_HOME: config, HOME: join(dir, "home") };
+}
+
+type PrivateHome = Record<"HOME" | "XDG_CONFIG_HOME" | "XDG_DATA_HOME" | "XDG_CACHE_HOME" | "XDG_STATE_HOME"
+  | "XDG_RUNTIME_DIR", string>;
+
+// Every suite starts from empty home folders, so nothing that GTK, fontconfig,
+// Mesa, the accessibility bus or an earlier run wrote helps or hinders it. The
+// X server and the session bus get them too: services that the bus starts
+// (the accessibility bus) write where it tells them.
+async function privateHome(dir: string): Promise<PrivateHome> {
+  const home: PrivateHome = {
+    HOME: join(dir, "home"),
+    XDG_CONFIG_HOME: join(dir, "config"),
+    XDG_DATA_HOME: join(dir, "data"),
+    XDG_CACHE_HOME: join(dir, "cache"),
+    XDG_STATE_HOME: join(dir, "state"),
+    XDG_RUNTIME_DIR: join(dir, "runtime"),
+  };
+  for (const folder of Object.values(home)) await mkdir(folder, { recursive: true, mode: 0o700 });
+  return home;
 }
 
 export async function startDesktop(): Promise<Desktop> {
@@ -105,29 +120,38 @@ export async function startDesktop(): Promise<Desktop> {
     await rm(dir, { recursive: true, force: true });
   };
   try {
+    const log = join(dir, "opened.log");
+    const home = await privateHome(dir);
+    await recordingHandler(dir, log, home);
+    const base: NodeJS.ProcessEnv = {
+      ...process.env,
+      ...home,
+      // GTK's own settings (the file chooser's mode, size and folder) live in
+      // memory and die with each program: every start is a first start.
+      GSETTINGS_BACKEND: "memory",
+      // Widget names on the accessibility bus are GTK's English ones.
+      LANG: "C.UTF-8",
+      NO_AT_BRIDGE: "1",
+    };
+    for (const name of ["WAYLAND_DISPLAY", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS"])
+      delete base[name];
+
     // -displayfd picks a free display and tells us its number.
     const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], {
+      env: base,
       stdio: ["ignore", "ignore", "ignore", "pipe"],
     });
     children.push(xvfb);
     const display = `:${await firstLine(xvfb.stdio[3] as Readable, "Xvfb")}`;
 
     const bus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+      env: { ...base, DISPLAY: display },
       stdio: ["ignore", "pipe", "ignore"],
     });
     children.push(bus);
     const busAddress = await firstLine(bus.stdout as Readable, "dbus-daemon");
 
-    const log = join(dir, "opened.log");
-    const env: NodeJS.ProcessEnv = {
-      ...process.env,
-      DISPLAY: display,
-      DBUS_SESSION_BUS_ADDRESS: busAddress,
-      GDK_BACKEND: "x11",
-      NO_AT_BRIDGE: "1",
-      ...(await recordingHandler(dir, log)),
-    };
-    delete env["WAYLAND_DISPLAY"];
+    const env: NodeJS.ProcessEnv = { ...base, DISPLAY: display, DBUS_SESSION_BUS_ADDRESS: busAddress, GDK_BACKEND: "x11" };
 
     const port = await freePort();
     const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });

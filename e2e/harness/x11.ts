@@ -53,6 +53,16 @@ export async function focusWindow(desktop: Desktop, id: string): Promise<void> {
   await tool(desktop, "xdotool", ["windowfocus", "--sync", id]);
 }
 
+/** Popups (menus, tooltips, completion lists) bypass the window manager; windows and dialogs do not. */
+export async function isPopup(desktop: Desktop, id: string): Promise<boolean> {
+  return /Override Redirect State: yes/.test(await tool(desktop, "xwininfo", ["-id", id]));
+}
+
+/** The window that has the X input focus. */
+export async function focusedWindow(desktop: Desktop): Promise<string> {
+  return (await tool(desktop, "xdotool", ["getwindowfocus"])).trim();
+}
+
 /** The whole screen as a PNG file. */
 export async function screenshot(desktop: Desktop, file: string): Promise<void> {
   await tool(desktop, "import", ["-window", "root", file]);
@@ -70,7 +80,20 @@ export async function typeText(desktop: Desktop, text: string): Promise<void> {
 
 /** Closes a window the way a window manager's close button does. */
 export async function closeWindow(desktop: Desktop, id: string): Promise<void> {
-  const helper = join(desktop.dir, "close_window");
-  await run("cc", [join(import.meta.dirname, "close_window.c"), "-o", helper, "-lX11"], { timeout: 60_000 });
-  await tool(desktop, helper, [id]);
+  await tool(desktop, await closeWindowHelper(desktop), [id]);
+}
+
+const helpers = new Map<string, Promise<string>>();
+
+// Built once per desktop, into its folder.
+function closeWindowHelper(desktop: Desktop): Promise<string> {
+  let helper = helpers.get(desktop.dir);
+  if (helper === undefined) {
+    const file = join(desktop.dir, "close_window");
+    helper = run("cc", [join(import.meta.dirname, "close_window.c"), "-o", file, "-lX11"], { timeout: 60_000 }).then(
+      () => file,
+    );
+    helpers.set(desktop.dir, helper);
+  }
+  return helper;
 }
