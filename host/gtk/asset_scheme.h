@@ -7,8 +7,8 @@
 
 namespace ombrix::gtk {
 
-// Registers the scheme on `web_context` and marks it secure, local and
-// CORS-enabled, so the page's module script (crossorigin) loads from it.
+// Registers the scheme on `web_context` and marks it secure and CORS-enabled
+// (not local), so the page's module script (crossorigin) loads from it.
 // `context` must outlive the web context.
 void register_asset_scheme(WebKitWebContext* web_context, const AppContext& context);
 

@@ -31,6 +31,7 @@ void launch_default(GtkWindow* parent, const char* uri, Done done) {
 
 struct Reveal {
   GtkWindow* parent;
+  std::string item_uri;
   std::string folder_uri;
   Done done;
 };
@@ -41,6 +42,17 @@ void on_shown(GObject* bus, GAsyncResult* result, gpointer data) {
   g_autoptr(GVariant) answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
   if (answer != nullptr) return reveal->done(std::nullopt);
   launch_default(reveal->parent, reveal->folder_uri.c_str(), std::move(reveal->done));
+}
+
+// Connecting to the bus may take a while; the window's thread does not wait for it.
+void on_bus(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Reveal> reveal(static_cast<Reveal*>(data));
+  g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, nullptr);
+  if (bus == nullptr) return launch_default(reveal->parent, reveal->folder_uri.c_str(), std::move(reveal->done));
+  const char* items[] = {reveal->item_uri.c_str(), nullptr};
+  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", items, ""),
+                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_shown, reveal.release());
 }
 
 }  // namespace
@@ -60,16 +72,7 @@ void GtkDesktop::reveal_item(std::string_view path, Done done) {
   g_autoptr(GFile) folder = g_file_get_parent(file);
   g_autofree char* item_uri = g_file_get_uri(file);
   g_autofree char* folder_uri = g_file_get_uri(folder != nullptr ? folder : file);
-  auto* reveal = new Reveal{parent_, folder_uri, std::move(done)};
-  g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) {
-    std::unique_ptr<Reveal> owned(reveal);
-    return launch_default(parent_, owned->folder_uri.c_str(), std::move(owned->done));
-  }
-  const char* items[] = {item_uri, nullptr};
-  g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                         "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", items, ""),
-                         nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, on_shown, reveal);
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, new Reveal{parent_, item_uri, folder_uri, std::move(done)});
 }
 
 }  // namespace ombrix::gtk

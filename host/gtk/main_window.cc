@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "../shell/bridge.h"
+#include "../shell/fault_injection.h"
 
 #include <algorithm>
 
@@ -45,8 +46,10 @@ WebKitWebView* create_web_view(const MainWindowParts& parts) {
 
 }  // namespace
 
-MainWindow create_main_window(const WindowSettings& settings, std::string_view icon_name,
-                              MainWindowParts parts) {
+std::variant<MainWindow, shell::BuildError> create_main_window(const WindowSettings& settings,
+                                                               std::string_view icon_name, MainWindowParts parts) {
+  using shell::fault_injected, shell::FaultPoint;
+  if (fault_injected(FaultPoint::window)) return shell::BuildError{"cannot create the main window"};
   auto* window = GTK_WINDOW(gtk_window_new());
   const std::string title(settings.title);
   const std::string icon(icon_name);
@@ -54,9 +57,13 @@ MainWindow create_main_window(const WindowSettings& settings, std::string_view i
   gtk_window_set_default_size(window, settings.width, settings.height);
   gtk_window_set_resizable(window, TRUE);
   gtk_window_set_icon_name(window, icon.c_str());
-  WebKitWebView* web_view = create_web_view(parts);
+  WebKitWebView* web_view = fault_injected(FaultPoint::web_view) ? nullptr : create_web_view(parts);
+  if (web_view == nullptr) {
+    gtk_window_destroy(window);
+    return shell::BuildError{"cannot create the web view of the main window"};
+  }
   gtk_window_set_child(window, GTK_WIDGET(web_view));
-  return {window, web_view};
+  return MainWindow{window, web_view};
 }
 
 }  // namespace ombrix::gtk

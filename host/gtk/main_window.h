@@ -2,11 +2,13 @@
 // The program's one window, "main", with its web view.
 
 #include "../core/app_context.h"
+#include "../shell/shell.h"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ombrix::gtk {
@@ -23,7 +25,8 @@ struct MainWindow {
   WebKitWebView* web_view;
 };
 
-MainWindow create_main_window(const WindowSettings& settings, std::string_view icon_name,
-                              MainWindowParts parts);
+// The window is created hidden; nothing is left behind when it fails.
+std::variant<MainWindow, shell::BuildError> create_main_window(const WindowSettings& settings,
+                                                               std::string_view icon_name, MainWindowParts parts);
 
 }  // namespace ombrix::gtk

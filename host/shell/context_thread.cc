@@ -1,10 +1,13 @@
 #include "context_thread.h"
 
+#include "fault_injection.h"
+
 #include <pthread.h>
 
+#include <cerrno>
 #include <cstring>
-#include <exception>
 #include <optional>
+#include <stdexcept>
 
 namespace ombrix::shell {
 namespace {
@@ -18,6 +21,7 @@ struct Construction {
 void* construct(void* data) {
   auto* construction = static_cast<Construction*>(data);
   try {
+    if (fault_injected(FaultPoint::context)) throw std::runtime_error("injected fault");
     construction->context = build_app_context();
   } catch (...) {
     // Left empty: the main thread reports it.
@@ -25,19 +29,25 @@ void* construct(void* data) {
   return nullptr;
 }
 
-ContextFailure thread_failure(int code) {
+ThreadFailure thread_failure(int code) {
   return {"unable to create thread with 8MiB stack: " + std::string(std::strerror(code))};
+}
+
+// A test build may refuse the thread as the system would when out of resources.
+int start_thread(pthread_t* thread, const pthread_attr_t* attributes, Construction* construction) {
+  if (fault_injected(FaultPoint::thread)) return EAGAIN;
+  return pthread_create(thread, attributes, construct, construction);
 }
 
 }  // namespace
 
-std::variant<AppContext, ContextFailure> build_context_on_thread() {
+std::variant<AppContext, ThreadFailure, ContextFailure> build_context_on_thread() {
   pthread_attr_t attributes;
   if (int code = pthread_attr_init(&attributes); code != 0) return thread_failure(code);
   Construction construction;
   pthread_t thread;
   int code = pthread_attr_setstacksize(&attributes, construction_stack_size);
-  if (code == 0) code = pthread_create(&thread, &attributes, construct, &construction);
+  if (code == 0) code = start_thread(&thread, &attributes, &construction);
   pthread_attr_destroy(&attributes);
   if (code != 0) return thread_failure(code);
   pthread_join(thread, nullptr);

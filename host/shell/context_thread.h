@@ -9,11 +9,17 @@
 
 namespace ombrix::shell {
 
-// The one line for the standard error stream when the context cannot be had.
-struct ContextFailure {
+// The construction thread could not be started: the whole line for the
+// standard error stream.
+struct ThreadFailure {
   std::string message;
 };
 
-std::variant<AppContext, ContextFailure> build_context_on_thread();
+// The thread ran, but building the context failed inside it.
+struct ContextFailure {
+  std::string description;
+};
+
+std::variant<AppContext, ThreadFailure, ContextFailure> build_context_on_thread();
 
 }  // namespace ombrix::shell
