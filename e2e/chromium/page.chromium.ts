@@ -1,0 +1,349 @@
+// The viewer page in Chromium, the engine inside WebView2: served from the
+// asset table's bytes and headers on a loopback origin, with the host's
+// message channel answered by a stand-in and the real page transport and
+// extension scripts placed into it as the Windows program places them.
+//
+//   OMBRIX_SERVED_PAGE_DUMP  the dump tool (default build/test/host/tools/served_page_dump)
+//   CHROMIUM_SCREENSHOT_DIR  where the screenshots go (default build/chromium-screenshots)
+
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { mkdir, readFile, writeFile } from "node:fs/promises";
+import { join, resolve } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { buildOpenResult } from "../../page/pipeline/index.ts";
+import { waitFor } from "../harness/program.ts";
+import { startChromium, type Chromium } from "./chromium.ts";
+import { servePage, type ServedPage } from "./served-page.ts";
+import { SENT_LOG, standInHostScript, type HostAnswers } from "./stand-in-host.ts";
+
+const ROOT = resolve(import.meta.dirname, "../..");
+const SCREENSHOT_DIR = process.env["CHROMIUM_SCREENSHOT_DIR"] ?? join(ROOT, "build/chromium-screenshots");
+
+const POLICY_TEXT =
+  "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; script-src 'self' 'unsafe-inline'";
+const OPEN_TEXT = ".vmd aç";
+const PRINT_TEXT = "Yazdır / PDF";
+const IDLE_HINT = "Ombrix — Vomad Document (.vmd) görüntüleyici. Dosya açın veya .vmd dosyasına çift tıklayın.";
+const OPEN_FAILED = "Dosya açılamadı.";
+const DIALOG_OPTIONS = { options: { multiple: false, filters: [{ name: "Vomad Document", extensions: ["vmd"] }] } };
+
+const OPEN_BUTTON = { tag: "button", className: "primary", type: "button", text: OPEN_TEXT };
+const PRINT_BUTTON = { tag: "button", className: "", type: "button", text: PRINT_TEXT };
+
+// Windows paths, as the Windows host hands them to the page.
+const FOLDER = "C:\\Users\\deneme\\Belgeler\\";
+const DOCUMENTS = {
+  sample: { path: `${FOLDER}sample.vmd`, source: "examples/sample.vmd" },
+  invalid: { path: `${FOLDER}invalid.vmd`, source: "examples/invalid.vmd" },
+  hostile: { path: `${FOLDER}hostile.vmd`, source: "e2e/fixtures/hostile.vmd" },
+  // Markup in the file name reaches the label as text.
+  breakout: { path: `${FOLDER}<img src=x onerror=top.__vmdRan='label'>.vmd`, source: "e2e/fixtures/shell-breakout.vmd" },
+} as const;
+type DocumentName = keyof typeof DOCUMENTS;
+const MISSING_PATH = `${FOLDER}yok.vmd`;
+
+const LIGHT = { bg: "#f6f7f9", rgb: "rgb(246, 247, 249)" };
+const DARK = { bg: "#121418", rgb: "rgb(18, 20, 24)" };
+
+interface Snapshot {
+  shell: { tag: string; className: string; text: string }[];
+  toolbar: { tag: string; className: string; type: string | null; text: string }[];
+}
+
+describe("the viewer page in Chromium", { timeout: 110_000 }, () => {
+  let page: ServedPage;
+  let chromium: Chromium;
+  const texts = {} as Record<DocumentName, string>;
+
+  before(async () => {
+    await mkdir(SCREENSHOT_DIR, { recursive: true });
+    for (const [name, { source }] of Object.entries(DOCUMENTS))
+      texts[name as DocumentName] = await readFile(join(ROOT, source), "utf8");
+    page = await servePage();
+    chromium = await startChromium();
+  });
+
+  after(async () => {
+    await chromium?.stop();
+    await page?.stop();
+    console.log(`screenshots: ${SCREENSHOT_DIR}`);
+  });
+
+  const files = (...names: DocumentName[]): Record<string, string> =>
+    Object.fromEntries(names.map((name) => [DOCUMENTS[name].path, texts[name]]));
+
+  /** Loads the host page with the stand-in answering `answers`, as the program's window would. */
+  async function load(answers: HostAnswers): Promise<void> {
+    await chromium.setDocumentScripts([standInHostScript(answers), ...page.documentScripts]);
+    await chromium.navigate(`${page.origin}/index.html`);
+    await waitFor("the shell to be drawn", async () =>
+      (await chromium.session.execute<boolean>(
+        `return document.readyState === "complete" && document.querySelector("#root > .shell") !== null`,
+      )) || undefined,
+    );
+  }
+
+  const sent = (): Promise<{ cmd: string; args: unknown }[]> =>
+    chromium.session.execute(`return window[arguments[0]]`, SENT_LOG);
+
+  // The stand-in answers in order, so once a request of our own comes back
+  // every answer sent to the page before it has been handled.
+  async function answered(): Promise<void> {
+    const before = await sent();
+    await chromium.session.executeAsync(
+      `const done = arguments[0]; window.ombrixHost.send({ cmd: "cli_open_paths", args: {} }).then(done, done);`,
+    );
+    await chromium.session.execute(`window[arguments[0]].splice(arguments[1])`, SENT_LOG, before.length);
+  }
+
+  const snapshot = (): Promise<Snapshot> =>
+    chromium.session.execute(`
+      const shell = document.querySelector("#root > .shell");
+      const toolbar = shell.querySelector(":scope > header.toolbar");
+      return {
+        shell: [...shell.children].map((e) => ({ tag: e.localName, className: e.className, text: e.textContent })),
+        toolbar: [...toolbar.children].map((e) => ({
+          tag: e.localName, className: e.className, type: e.getAttribute("type"), text: e.textContent })),
+      };`);
+
+  const waitForShellChild = (selector: string): Promise<true> =>
+    waitFor(`the shell to show ${selector}`, async () =>
+      (await chromium.session.execute<boolean>(`return document.querySelector(".shell > " + arguments[0]) !== null`,
+        selector)) || undefined,
+    );
+
+  /** The frame's inline document loaded, then two animation frames: painted. */
+  async function waitForFrame(): Promise<void> {
+    await waitFor("the document frame to load", async () =>
+      (await chromium.session.execute<boolean>(`
+        const inner = document.querySelector("iframe.viewer")?.contentDocument;
+        return inner != null && inner.location.href === "about:srcdoc" && inner.readyState === "complete"
+          && inner.querySelector(".vmd-wrap") !== null;`)) || undefined,
+    );
+    await chromium.session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
+  }
+
+  async function screenshot(name: string): Promise<void> {
+    await writeFile(join(SCREENSHOT_DIR, `${name}.png`), await chromium.session.screenshot());
+  }
+
+  function readyView(label: string, title: string): Snapshot {
+    const meta = `${label} · ${title}`;
+    return {
+      shell: [
+        { tag: "header", className: "toolbar", text: `${OPEN_TEXT}${PRINT_TEXT}${meta}` },
+        { tag: "iframe", className: "viewer", text: "" },
+      ],
+      toolbar: [OPEN_BUTTON, PRINT_BUTTON, { tag: "span", className: "meta", type: null, text: meta }],
+    };
+  }
+
+  function errorView(message: string): Snapshot {
+    return {
+      shell: [
+        { tag: "header", className: "toolbar", text: OPEN_TEXT },
+        { tag: "p", className: "error", text: message },
+      ],
+      toolbar: [OPEN_BUTTON],
+    };
+  }
+
+  test("the served page: the asset table's bytes and headers, the policy with the page script's hash", async () => {
+    const script = page.assets.find((asset) => asset.key.endsWith(".js"));
+    assert.ok(script !== undefined);
+    const hash = createHash("sha256").update(script.bytes).digest("base64");
+    for (const asset of page.assets) {
+      const response = await fetch(`${page.origin}${asset.key}`);
+      assert.equal(response.status, 200, asset.key);
+      assert.deepEqual(Buffer.from(await response.arrayBuffer()), asset.bytes, asset.key);
+      assert.equal(response.headers.get("content-type"), asset.contentType, asset.key);
+      const policy = asset.key === "/index.html" ? `${POLICY_TEXT} 'sha256-${hash}'` : null;
+      assert.equal(response.headers.get("content-security-policy"), policy, asset.key);
+    }
+    assert.deepEqual(page.assets.map((asset) => asset.key).sort(), [
+      "/index.html", script.key, page.assets.find((asset) => asset.key.endsWith(".css"))?.key,
+    ].sort());
+    const html = page.assets.find((asset) => asset.key === "/index.html")?.bytes.toString("utf8") ?? "";
+    assert.match(html, new RegExp(`<script type="module" crossorigin src="${script.key}"></script>`));
+    // Keys match exactly; the page asks for nothing else.
+    for (const key of ["/", "/INDEX.HTML", "/assets/missing.js", "/index.html/"])
+      assert.equal((await fetch(`${page.origin}${key}`)).status, 404, key);
+  });
+
+  test("idle: only the open button and the hint, one command-line request, nothing inline runs", async () => {
+    await load({ cliPaths: [], files: {} });
+    await answered();
+    assert.deepEqual(await snapshot(), {
+      shell: [
+        { tag: "header", className: "toolbar", text: OPEN_TEXT },
+        { tag: "p", className: "", text: IDLE_HINT },
+      ],
+      toolbar: [OPEN_BUTTON],
+    });
+    assert.deepEqual(await sent(), [{ cmd: "cli_open_paths", args: {} }]);
+    // The transport is in place, fixed, and the extensions' scripts ran on it.
+    assert.deepEqual(
+      await chromium.session.execute(`
+        const slot = Object.getOwnPropertyDescriptor(window, "ombrixHost");
+        return { writable: slot.writable, configurable: slot.configurable, frozen: Object.isFrozen(slot.value),
+          alert: window.alert.toString().includes("message(String(text))") };`),
+      { writable: false, configurable: false, frozen: true, alert: true },
+    );
+    // The page script ran under the policy; an inline script inserted now
+    // is refused, and the engine says so.
+    assert.deepEqual(
+      await chromium.session.executeAsync(`
+        const done = arguments[0];
+        document.addEventListener("securitypolicyviolation", (event) =>
+          done({ ran: window.__inlineRan === true, directive: event.effectiveDirective }), { once: true });
+        const script = document.createElement("script");
+        script.textContent = "window.__inlineRan = true";
+        document.head.append(script);`),
+      { ran: false, directive: "script-src-elem" },
+    );
+    await screenshot("idle");
+  });
+
+  test("a document from the command line: toolbar, meta line, sandboxed frame, light and dark together", async () => {
+    const { path } = DOCUMENTS.sample;
+    const expected = buildOpenResult(texts.sample, "sample.vmd");
+    assert.equal(expected.status, "ready");
+    const title = expected.manifest?.title ?? "";
+    // Only the first path is opened.
+    await load({ cliPaths: [path, DOCUMENTS.invalid.path], files: files("sample", "invalid") });
+    await waitForShellChild("iframe.viewer");
+    await waitForFrame();
+    assert.deepEqual(await snapshot(), readyView("sample.vmd", title));
+    assert.deepEqual(await sent(), [
+      { cmd: "cli_open_paths", args: {} },
+      { cmd: "read_text_file", args: { path } },
+    ]);
+    const frame = await chromium.session.execute<Record<string, unknown>>(`
+      const frame = document.querySelector("iframe.viewer");
+      return { attributes: frame.getAttributeNames().sort(), sandbox: frame.getAttribute("sandbox"),
+        title: frame.getAttribute("title"), srcdoc: frame.getAttribute("srcdoc"),
+        heading: frame.contentDocument.querySelector("h1.vmd-title").textContent };`);
+    assert.deepEqual(frame, {
+      attributes: ["class", "sandbox", "srcdoc", "title"],
+      sandbox: "allow-same-origin allow-modals",
+      title,
+      srcdoc: expected.html,
+      heading: title,
+    });
+
+    const colours = (): Promise<Record<string, string>> =>
+      chromium.session.execute(`
+        const inner = document.querySelector("iframe.viewer").contentDocument;
+        return { bg: getComputedStyle(document.documentElement).getPropertyValue("--bg").trim(),
+          shell: getComputedStyle(document.body).backgroundColor,
+          frame: getComputedStyle(inner.body).backgroundColor,
+          sameDocuments: window.__loadMark === inner && inner.__loadMark === true };`);
+    // Marks on both documents show afterwards that neither was loaded again.
+    await chromium.session.execute(`
+      const inner = document.querySelector("iframe.viewer").contentDocument;
+      inner.__loadMark = true;
+      window.__loadMark = inner;`);
+    assert.deepEqual(await colours(), { bg: LIGHT.bg, shell: LIGHT.rgb, frame: LIGHT.rgb, sameDocuments: true });
+    await screenshot("document-light");
+    try {
+      await chromium.preferScheme("dark");
+      const dark = await waitFor("the dark scheme", async () => {
+        const now = await colours();
+        return now["shell"] === DARK.rgb ? now : undefined;
+      });
+      assert.deepEqual(dark, { bg: DARK.bg, shell: DARK.rgb, frame: DARK.rgb, sameDocuments: true });
+      await chromium.session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
+      await screenshot("document-dark");
+    } finally {
+      await chromium.preferScheme("light");
+    }
+  });
+
+  test("the open button: a closed dialog keeps the document, an invalid document replaces it", async () => {
+    const expected = buildOpenResult(texts.invalid, "invalid.vmd");
+    assert.equal(expected.status, "error");
+    await load({
+      cliPaths: [DOCUMENTS.sample.path],
+      files: files("sample", "invalid"),
+      dialog: [null, DOCUMENTS.invalid.path],
+    });
+    await waitForShellChild("iframe.viewer");
+    const shown = await snapshot();
+    const openButton = await chromium.session.findElement(".toolbar button.primary");
+
+    await chromium.session.click(openButton);
+    await waitFor("the dialog request", async () =>
+      (await sent()).some((message) => message.cmd === "dialog.open") || undefined,
+    );
+    await answered();
+    assert.deepEqual(await snapshot(), shown);
+
+    await chromium.session.click(openButton);
+    await waitForShellChild("p.error");
+    assert.deepEqual(await snapshot(), errorView(expected.message ?? ""));
+    assert.deepEqual((await sent()).slice(2), [
+      { cmd: "dialog.open", args: DIALOG_OPTIONS },
+      { cmd: "dialog.open", args: DIALOG_OPTIONS },
+      { cmd: "read_text_file", args: { path: DOCUMENTS.invalid.path } },
+    ]);
+  });
+
+  test("a missing file on the command line: the error line, never the host's text", async () => {
+    await load({ cliPaths: [MISSING_PATH], files: files("sample") });
+    await waitForShellChild("p.error");
+    assert.deepEqual(await snapshot(), errorView(OPEN_FAILED));
+    await screenshot("error");
+  });
+
+  for (const name of ["hostile", "breakout"] as const) {
+    test(`${name}: the document's markup and scripts never run, in the frame or in the shell`, async () => {
+      const { path } = DOCUMENTS[name];
+      const label = path.slice(FOLDER.length);
+      const expected = buildOpenResult(texts[name], label);
+      assert.equal(expected.status, "ready");
+      const title = expected.manifest?.title ?? "";
+      await load({ cliPaths: [path], files: files(name) });
+      await waitForShellChild("iframe.viewer");
+      await waitForFrame();
+      // Label and title shown as the texts they are.
+      assert.deepEqual(await snapshot(), readyView(label, title));
+      const state = (): Promise<Record<string, unknown>> =>
+        chromium.session.execute(`
+          const frame = document.querySelector("iframe.viewer");
+          const inner = frame.contentDocument;
+          return { shell: window.__vmdRan ?? null, frame: frame.contentWindow.__vmdRan ?? null,
+            frameTitle: frame.getAttribute("title"), title: document.title,
+            active: [...inner.querySelectorAll(
+              "script, iframe, frame, object, embed, img, svg, a, form, base, link, meta[http-equiv]")].length,
+            handlers: [...inner.querySelectorAll("*")].flatMap((e) => e.getAttributeNames())
+              .filter((a) => a.startsWith("on")).length };`);
+      assert.deepEqual(await state(), {
+        shell: null, frame: null, frameTitle: title, title: "Ombrix", active: 0, handlers: 0,
+      });
+
+      // Even markup written into the frame afterwards runs nothing: the
+      // sandbox has no allow-scripts. The shell page sees the image fail,
+      // after the frame's own handler would have run.
+      const failed = await chromium.session.executeAsync<string>(`
+        const done = arguments[0];
+        const frame = document.querySelector("iframe.viewer");
+        frame.addEventListener("load", () => {
+          const image = frame.contentDocument.querySelector("img");
+          if (image === null) return done("no image in the written frame");
+          image.addEventListener("error", () => done("failed"), { once: true });
+          if (image.complete) done("failed");
+        }, { once: true });
+        frame.srcdoc = '<p>yazıldı</p><script>top.__vmdRan = "srcdoc"; window.__vmdRan = "srcdoc"</scr' + 'ipt>'
+          + '<img src="/olmayan.png" onerror="top.__vmdRan = \\'srcdoc image\\'">';`);
+      assert.equal(failed, "failed");
+      assert.deepEqual(
+        await chromium.session.execute(
+          `return [window.__vmdRan ?? null, document.querySelector("iframe.viewer").contentWindow.__vmdRan ?? null]`,
+        ),
+        [null, null],
+      );
+    });
+  }
+});
