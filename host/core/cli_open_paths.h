@@ -12,8 +12,10 @@ namespace ombrix {
 // are left out.
 std::vector<std::string> document_paths(std::span<const std::string> arguments);
 
-// The process's arguments, read afresh from /proc/self/cmdline; empty when
-// they cannot be read.
+// The process's arguments, read afresh at each call: on Linux from
+// /proc/self/cmdline (empty when it cannot be read), on Windows from the
+// command line, where an argument that is not valid UTF-16 (a lone
+// surrogate) keeps its place but is not valid UTF-8.
 std::vector<std::string> process_arguments();
 
 // document_paths(process_arguments()).

@@ -3,8 +3,6 @@
 #include "os.h"
 #include "test_support.h"
 
-#include <cerrno>
-
 namespace ombrix {
 namespace {
 
@@ -23,10 +21,9 @@ TEST(HandleCommand, TakesOnlyTheTwoExactNames) {
 // Counts opens, so a rejected request can be seen to open nothing.
 struct NothingOpened : os::SystemCalls {
   int opens = 0;
-  int open(const char*, int) override {
+  os::Answer<os::FileHandle> open_for_reading(std::string_view) override {
     ++opens;
-    errno = ENOENT;
-    return -1;
+    return {os::FileHandle::none, os::ErrorCode{2}};
   }
 };
 
@@ -70,10 +67,11 @@ TEST(ReadTextFileCommand, AnswersTheTextOrTheFailureAsAJsonString) {
   EXPECT_EQ(read->value, json(content));
 
   const std::optional<CommandAnswer> missing =
-      handle_command("read_text_file", {{"path", (dir.path() / "gone.vmd").string()}});
+      handle_command("read_text_file", {{"path", dir.at("gone.vmd")}});
   ASSERT_TRUE(missing.has_value());
   EXPECT_FALSE(missing->ok);
-  EXPECT_EQ(missing->value, json("No such file or directory (os error 2)"));
+  // ENOENT and ERROR_FILE_NOT_FOUND are both 2.
+  EXPECT_EQ(missing->value, json(os::error_text(os::ErrorCode{2})));
 }
 
 TEST(CliOpenPathsCommand, AnswersAListAndIgnoresArguments) {

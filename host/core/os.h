@@ -1,23 +1,55 @@
 #pragma once
-// The one door to the system calls the host makes, so tests can stand in for
-// the system and simulate failures (ENOENT, EACCES, short reads, ...).
-
-#include <sys/stat.h>
-#include <sys/types.h>
+// The one door to the system calls the host makes. Its types are the
+// program's own, so the logic above it is written once for every platform;
+// os_posix.cc and os_windows.cc answer the calls. Tests stand in for the
+// system through it and simulate failures (access denied, short reads, ...).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ombrix::os {
 
-// The calls behave like their POSIX namesakes: -1 and errno on failure.
+// The system's number for a failure: errno on Linux, GetLastError() on
+// Windows. Zero is no failure on either.
+struct ErrorCode {
+  int number = 0;
+};
+
+// An open file as the system names it (a descriptor or a HANDLE).
+enum class FileHandle : std::intptr_t { none = -1 };
+
+// A call's value, or the code it failed with.
+template <typename T>
+struct Answer {
+  T value{};
+  ErrorCode error{};
+  bool ok() const { return error.number == 0; }
+};
+
+enum class FileKind { regular, directory, other };
+
+struct FileInfo {
+  FileKind kind = FileKind::other;
+  std::uint64_t size = 0;  // as the system reports it when the call is made
+};
+
 class SystemCalls {
  public:
   virtual ~SystemCalls() = default;
-  virtual int open(const char* path, int flags);
-  virtual int fstat(int fd, struct stat* status);
-  virtual ssize_t read(int fd, void* buffer, std::size_t size);
-  virtual int close(int fd);
+  // Opens for reading without denying others read, write or delete access,
+  // and without blocking on the open itself (a FIFO without a writer). The
+  // path is UTF-8; one the system cannot name fails with its invalid-name code.
+  virtual Answer<FileHandle> open_for_reading(std::string_view path);
+  virtual Answer<FileInfo> file_info(FileHandle file);
+  // At most `size` bytes; 0 at the end of the file.
+  virtual Answer<std::size_t> read(FileHandle file, char* buffer, std::size_t size);
+  virtual void close(FileHandle file);
+  // The line Windows keeps the command line in (GetCommandLineW). Linux keeps
+  // no such line: its arguments are read as a file, /proc/self/cmdline, and
+  // this answers empty there.
+  virtual std::u16string command_line();
 };
 
 // The calls in force: the real system unless a test installed its own.
@@ -35,39 +67,45 @@ class ScopedSystemCalls {
   SystemCalls* previous_;
 };
 
-// Owns an open descriptor and closes it when it goes out of scope.
-class FileDescriptor {
+// Owns an open file and closes it when it goes out of scope.
+class File {
  public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor();
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  File() = default;
+  explicit File(FileHandle handle) : handle_(handle) {}
+  ~File();
+  File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = FileHandle::none; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
 
-  int get() const { return fd_; }
-  bool is_open() const { return fd_ >= 0; }
+  FileHandle get() const { return handle_; }
+  bool is_open() const { return handle_ != FileHandle::none; }
 
  private:
-  int fd_ = -1;
+  FileHandle handle_ = FileHandle::none;
 };
 
-// Opens read-only and never blocks on the open itself (a FIFO without a
-// writer), never becomes the controlling terminal and is not inherited.
-// Retries on EINTR. Returns a closed descriptor and sets errno on failure.
-FileDescriptor open_for_reading(const char* path);
+// open_for_reading, retried while the system reports an interruption.
+Answer<File> open_file(std::string_view path);
 
-// read(2) retried on EINTR.
-ssize_t read_some(int fd, void* buffer, std::size_t size);
+// read, retried while the system reports an interruption.
+Answer<std::size_t> read_some(FileHandle file, char* buffer, std::size_t size);
+
+// The codes the platform gives its own name to.
+bool is_interruption(ErrorCode code);  // EINTR; never on Windows
+ErrorCode is_a_directory_code();       // EISDIR; ERROR_ACCESS_DENIED
+ErrorCode file_too_large_code();       // EFBIG; ERROR_FILE_TOO_LARGE
+
+// The system's message for a code, in UTF-8, as the system words it.
+std::string system_message(ErrorCode code);
+
+// The system's message without its trailing line end and blanks, followed by
+// the code, as the page gets it: "No such file or directory (os error 2)".
+std::string error_text(ErrorCode code);
 
 // Readies a large buffer that is about to be filled at once: huge pages and
 // one populate call instead of a page fault per 4 KiB, which dominates the
 // cost of reading a big file into fresh memory. Best effort, contents kept.
 void prepare_for_filling(void* data, std::size_t size) noexcept;
-
-// The system's message for an error code followed by the code, as the page
-// gets it: "No such file or directory (os error 2)".
-std::string error_text(int code);
 
 }  // namespace ombrix::os

@@ -8,39 +8,36 @@ namespace ombrix::os {
 namespace {
 
 TEST(ErrorText, SystemMessageWithTheCode) {
-  EXPECT_EQ(error_text(ENOENT), "No such file or directory (os error 2)");
-  EXPECT_EQ(error_text(EACCES), "Permission denied (os error 13)");
-  EXPECT_EQ(error_text(EISDIR), "Is a directory (os error 21)");
-  EXPECT_EQ(error_text(EFBIG), "File too large (os error 27)");
+  EXPECT_EQ(error_text(ErrorCode{ENOENT}), "No such file or directory (os error 2)");
+  EXPECT_EQ(error_text(ErrorCode{EACCES}), "Permission denied (os error 13)");
+  EXPECT_EQ(error_text(ErrorCode{EIO}), "Input/output error (os error 5)");
+  EXPECT_EQ(error_text(ErrorCode{EISDIR}), "Is a directory (os error 21)");
+  EXPECT_EQ(error_text(ErrorCode{EFBIG}), "File too large (os error 27)");
+  EXPECT_EQ(error_text(ErrorCode{EINVAL}), "Invalid argument (os error 22)");
 }
 
 struct CountingCalls : SystemCalls {
-  int closed = -1;
+  FileHandle closed = FileHandle::none;
   int interrupted_opens = 2;
-  int open(const char*, int) override {
-    if (interrupted_opens-- > 0) {
-      errno = EINTR;
-      return -1;
-    }
-    return 42;
+  Answer<FileHandle> open_for_reading(std::string_view) override {
+    if (interrupted_opens-- > 0) return {FileHandle::none, ErrorCode{EINTR}};
+    return {FileHandle{42}, {}};
   }
-  int close(int fd) override {
-    closed = fd;
-    return 0;
-  }
+  void close(FileHandle file) override { closed = file; }
 };
 
-TEST(FileDescriptor, OpenRetriesInterruptionsAndCloseHappensOnce) {
+TEST(File, OpenRetriesInterruptionsAndCloseHappensOnce) {
   CountingCalls calls;
   ScopedSystemCalls scope(calls);
   {
-    FileDescriptor file = open_for_reading("x");
-    EXPECT_EQ(file.get(), 42);
-    FileDescriptor moved = std::move(file);
-    EXPECT_FALSE(file.is_open());
-    EXPECT_EQ(calls.closed, -1);
+    Answer<File> file = open_file("x");
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.value.get(), FileHandle{42});
+    File moved = std::move(file.value);
+    EXPECT_FALSE(file.value.is_open());
+    EXPECT_EQ(calls.closed, FileHandle::none);
   }
-  EXPECT_EQ(calls.closed, 42);
+  EXPECT_EQ(calls.closed, FileHandle{42});
 }
 
 }  // namespace

@@ -3,10 +3,7 @@
 #include "os.h"
 #include "utf8.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -18,23 +15,23 @@ namespace {
 // the big buffer is written once and never zero-filled first.
 constexpr std::size_t read_chunk = std::size_t{64} << 10;
 
-Failure os_failure(int code) { return Failure{os::error_text(code)}; }
+Failure os_failure(os::ErrorCode code) { return Failure{os::error_text(code)}; }
 
 void reserve_for_filling(std::string& bytes, std::size_t size) {
   bytes.reserve(size);
   os::prepare_for_filling(bytes.data(), bytes.capacity());
 }
 
-// Reads until read() reports the end, whatever size fstat reported: a file
-// that grows meanwhile is read to its new end, one that shrinks to its last.
-Result<std::string> read_to_end(int fd, std::string bytes, std::size_t limit, const ReadCheck& check) {
+// Reads until the system reports the end, whatever size it reported first: a
+// file that grows meanwhile is read to its new end, one that shrinks to its last.
+Result<std::string> read_to_end(os::FileHandle file, std::string bytes, std::size_t limit, const ReadCheck& check) {
   const auto chunk = std::make_unique_for_overwrite<char[]>(read_chunk);
   for (;;) {
-    const ssize_t count = os::read_some(fd, chunk.get(), read_chunk);
-    if (count < 0) return os_failure(errno);
-    if (count == 0) break;
-    const auto added = static_cast<std::size_t>(count);
-    if (added > limit - bytes.size()) return os_failure(EFBIG);
+    const os::Answer<std::size_t> count = os::read_some(file, chunk.get(), read_chunk);
+    if (!count.ok()) return os_failure(count.error);
+    if (count.value == 0) break;
+    const std::size_t added = count.value;
+    if (added > limit - bytes.size()) return os_failure(os::file_too_large_code());
     if (added > bytes.capacity() - bytes.size()) {
       reserve_for_filling(bytes, std::min(limit, std::max(2 * bytes.capacity(), bytes.size() + added)));
     }
@@ -46,28 +43,24 @@ Result<std::string> read_to_end(int fd, std::string bytes, std::size_t limit, co
   return bytes;
 }
 
-Result<std::string> read_open_file(int fd, std::size_t limit, const ReadCheck& check) {
-  struct stat status {};
-  if (os::system_calls().fstat(fd, &status) != 0) return os_failure(errno);
-  if (S_ISDIR(status.st_mode)) return os_failure(EISDIR);
-  if (!S_ISREG(status.st_mode)) return Failure{"not a regular file"};
-  const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
-  if (size > limit) return os_failure(EFBIG);
+Result<std::string> read_open_file(os::FileHandle file, std::size_t limit, const ReadCheck& check) {
+  const os::Answer<os::FileInfo> info = os::system_calls().file_info(file);
+  if (!info.ok()) return os_failure(info.error);
+  if (info.value.kind == os::FileKind::directory) return os_failure(os::is_a_directory_code());
+  if (info.value.kind != os::FileKind::regular) return Failure{"not a regular file"};
+  if (info.value.size > limit) return os_failure(os::file_too_large_code());
   std::string bytes;
-  reserve_for_filling(bytes, size);
-  return read_to_end(fd, std::move(bytes), limit, check);
+  reserve_for_filling(bytes, static_cast<std::size_t>(info.value.size));
+  return read_to_end(file, std::move(bytes), limit, check);
 }
 
 }  // namespace
 
 Result<std::string> read_file_bytes(std::string_view path, std::size_t limit, const ReadCheck& check) {
   try {
-    const std::string path_text(path);
-    // The system would stop at the NUL and open another file than named.
-    if (path_text.find('\0') != std::string::npos) return os_failure(EINVAL);
-    const os::FileDescriptor file = os::open_for_reading(path_text.c_str());
-    if (!file.is_open()) return os_failure(errno);
-    return read_open_file(file.get(), limit, check);
+    const os::Answer<os::File> file = os::open_file(path);
+    if (!file.ok()) return os_failure(file.error);
+    return read_open_file(file.value.get(), limit, check);
   } catch (const std::bad_alloc&) {
     return Failure{"out of memory"};
   } catch (const std::length_error&) {

@@ -22,7 +22,8 @@ using ReadCheck = std::function<std::optional<Failure>(std::string_view bytes_so
 
 // The file's bytes, read to its real end however its size changes meanwhile.
 // Only regular files are read: a FIFO, a device or a socket could block the
-// window or never end. More than `limit` bytes fail with EFBIG.
+// window or never end. More than `limit` bytes fail with the system's
+// file-too-large code.
 Result<std::string> read_file_bytes(std::string_view path, std::size_t limit, const ReadCheck& check = {});
 
 // The file's bytes when they are valid UTF-8, kept exactly as stored (BOM,

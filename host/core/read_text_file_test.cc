@@ -1,16 +1,12 @@
+// The reading rules every platform shares. The system's own failures are in
+// read_text_file_posix_test.cc and read_text_file_windows_test.cc.
+
 #include "read_text_file.h"
 
 #include "os.h"
 #include "test_support.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -45,116 +41,69 @@ TEST(ReadTextFile, LargerThanOneReadChunk) {
   EXPECT_EQ(text.value(), content);
 }
 
-TEST(ReadTextFile, FailureTexts) {
+TEST(ReadTextFile, NotUtf8) {
   TempDir dir;
-  const std::string file = dir.write("plain.txt", "x");
-  const std::string utf16 = dir.write("utf16.vmd", std::string("\xFF\xFE<\0h\0", 6));
-  const std::string bad_byte = dir.write("latin1.vmd", "caf\xE9");
-  struct Case {
-    std::string path;
-    std::string failure;
+  const std::string cases[] = {
+      std::string("\xFF\xFE<\0h\0", 6),  // UTF-16 with its byte-order mark
+      "caf\xE9",                          // Latin-1
   };
-  const Case cases[] = {
-      {utf16, "stream did not contain valid UTF-8"},
-      {bad_byte, "stream did not contain valid UTF-8"},
-      {(dir.path() / "missing.vmd").string(), "No such file or directory (os error 2)"},
-      {(dir.path() / "no-folder" / "a.vmd").string(), "No such file or directory (os error 2)"},
-      {"", "No such file or directory (os error 2)"},
-      {dir.path().string(), "Is a directory (os error 21)"},
-      {file + "/a.vmd", "Not a directory (os error 20)"},
-      {file + std::string("\0.vmd", 5), "Invalid argument (os error 22)"},
-  };
-  for (const Case& c : cases) EXPECT_TRUE(fails_with(read_text_file(c.path), c.failure)) << c.path;
+  for (const std::string& content : cases) {
+    EXPECT_TRUE(fails_with(read_text_file(dir.write("doc.vmd", content)), "stream did not contain valid UTF-8"));
+  }
 }
 
-// These would block the window or never end if read like a file.
-TEST(ReadTextFile, SpecialFilesFailAtOnce) {
-  TempDir dir;
-  const std::string fifo = (dir.path() / "pipe.vmd").string();
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-
-  const std::string socket_path = (dir.path() / "socket.vmd").string();
-  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-
-  EXPECT_TRUE(fails_with(read_text_file(fifo), "not a regular file"));
-  EXPECT_TRUE(fails_with(read_text_file("/dev/zero"), "not a regular file"));
-  EXPECT_TRUE(fails_with(read_text_file("/dev/urandom"), "not a regular file"));
-  EXPECT_TRUE(fails_with(read_text_file(socket_path), "No such device or address (os error 6)"));
-  close(listener);
-}
-
-TEST(ReadTextFile, LargerThanTheLimitFailsWithoutReading) {
-  TempDir dir;
-  const std::string path = dir.write("huge.vmd", "");
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(max_text_file_bytes + 1)), 0);  // sparse
-  EXPECT_TRUE(fails_with(read_text_file(path), "File too large (os error 27)"));
-}
-
-// A file the seam serves: `fstat` reports `reported_size`, `read` hands out
-// `content` at most `chunk` bytes at a time, and failures can be injected.
+// A file the seam serves: `file_info` reports `reported_size`, `read` hands
+// out `content` at most `chunk` bytes at a time, and failures can be injected.
 struct FakeFile : os::SystemCalls {
   std::string content;
-  off_t reported_size = 0;
+  std::uint64_t reported_size = 0;
   std::size_t chunk = std::numeric_limits<std::size_t>::max();
-  int open_error = 0;
+  os::ErrorCode open_error;
   int read_error_at = -1;  // fail the read that starts at this offset
   std::size_t offset = 0;
   int open_count = 0;
   int close_count = 0;
 
-  int open(const char*, int) override {
-    if (open_error != 0) {
-      errno = open_error;
-      return -1;
-    }
+  os::Answer<os::FileHandle> open_for_reading(std::string_view) override {
+    if (open_error.number != 0) return {os::FileHandle::none, open_error};
     ++open_count;
-    return 1000;
+    return {os::FileHandle{1000}, {}};
   }
-  int fstat(int, struct stat* status) override {
-    *status = {};
-    status->st_mode = S_IFREG | 0644;
-    status->st_size = reported_size;
-    return 0;
+  os::Answer<os::FileInfo> file_info(os::FileHandle) override {
+    return {os::FileInfo{os::FileKind::regular, reported_size}, {}};
   }
-  ssize_t read(int, void* buffer, std::size_t size) override {
-    if (read_error_at >= 0 && offset == static_cast<std::size_t>(read_error_at)) {
-      errno = EIO;
-      return -1;
-    }
+  os::Answer<std::size_t> read(os::FileHandle, char* buffer, std::size_t size) override {
+    if (read_error_at >= 0 && offset == static_cast<std::size_t>(read_error_at)) return {0, io_error};
     const std::size_t count = std::min({size, chunk, content.size() - offset});
     std::memcpy(buffer, content.data() + offset, count);
     offset += count;
-    return static_cast<ssize_t>(count);
+    return {count, {}};
   }
-  int close(int) override {
-    ++close_count;
-    return 0;
-  }
+  void close(os::FileHandle) override { ++close_count; }
+
+  static constexpr os::ErrorCode io_error{5};  // EIO on Linux
 };
 
-TEST(ReadTextFileThroughTheSeam, PermissionDenied) {
+TEST(ReadTextFileThroughTheSeam, OpenFailureAnswersTheSystemsText) {
   FakeFile file;
-  file.open_error = EACCES;
+  file.open_error = os::ErrorCode{13};  // EACCES on Linux
   os::ScopedSystemCalls scope(file);
-  EXPECT_TRUE(fails_with(read_text_file("locked.vmd"), "Permission denied (os error 13)"));
+  EXPECT_TRUE(fails_with(read_text_file("locked.vmd"), os::error_text(os::ErrorCode{13})));
+  EXPECT_EQ(file.close_count, 0);
 }
 
 TEST(ReadTextFileThroughTheSeam, ReadsToTheRealEndWhateverTheReportedSize) {
   struct Case {
     const char* name;
-    off_t reported_size;
+    std::uint64_t reported_size;
     std::size_t chunk;
   };
   const Case cases[] = {
       {"exact size, short reads", 300000, 3},
-      {"grew after fstat", 10, 4096},
+      {"grew after the size was taken", 10, 4096},
       {"grew past several doublings", 1, 1000},
       {"reported nothing, like /proc", 0, 65536},
-      {"shrank after fstat", 900000, 4096},
+      {"shrank after the size was taken", 900000, 4096},
   };
   std::string content;
   while (content.size() < 300000) content += "ağaç-";
@@ -173,21 +122,23 @@ TEST(ReadTextFileThroughTheSeam, ReadsToTheRealEndWhateverTheReportedSize) {
 }
 
 TEST(ReadTextFileThroughTheSeam, FailuresCloseTheFile) {
+  const std::string read_failed = os::error_text(FakeFile::io_error);
+  const std::string too_large = os::error_text(os::file_too_large_code());
   struct Case {
     const char* name;
     std::string content;
-    off_t reported_size;
+    std::uint64_t reported_size;
     int read_error_at;
     std::size_t limit;
     std::string failure;
   };
   const Case cases[] = {
-      {"read fails at once", "abc", 3, 0, 100, "Input/output error (os error 5)"},
-      {"read fails midway", "abcdef", 6, 4, 100, "Input/output error (os error 5)"},
-      {"read fails at the end", "abc", 3, 3, 100, "Input/output error (os error 5)"},
-      {"grows past the limit", std::string(200, 'a'), 10, -1, 100, "File too large (os error 27)"},
-      {"reported past the limit", "", 101, -1, 100, "File too large (os error 27)"},
-      {"no room for the reported size", "", std::numeric_limits<off_t>::max(), -1,
+      {"read fails at once", "abc", 3, 0, 100, read_failed},
+      {"read fails midway", "abcdef", 6, 4, 100, read_failed},
+      {"read fails at the end", "abc", 3, 3, 100, read_failed},
+      {"grows past the limit", std::string(200, 'a'), 10, -1, 100, too_large},
+      {"reported past the limit", "", 101, -1, 100, too_large},
+      {"no room for the reported size", "", std::numeric_limits<std::int64_t>::max(), -1,
        std::numeric_limits<std::size_t>::max(), "out of memory"},
   };
   for (const Case& c : cases) {
@@ -200,6 +151,21 @@ TEST(ReadTextFileThroughTheSeam, FailuresCloseTheFile) {
     EXPECT_TRUE(fails_with(read_file_bytes("f.vmd", c.limit), c.failure)) << c.name;
     EXPECT_EQ(file.close_count, file.open_count) << c.name;
   }
+}
+
+// Devices, pipes and sockets could block the window or never end.
+TEST(ReadTextFileThroughTheSeam, OnlyRegularFilesAreRead) {
+  struct NotAFile : FakeFile {
+    os::FileKind kind = os::FileKind::other;
+    os::Answer<os::FileInfo> file_info(os::FileHandle) override { return {os::FileInfo{kind, 0}, {}}; }
+  };
+  NotAFile device;
+  os::ScopedSystemCalls scope(device);
+  EXPECT_TRUE(fails_with(read_text_file("dev.vmd"), "not a regular file"));
+  device.kind = os::FileKind::directory;
+  EXPECT_TRUE(fails_with(read_text_file("folder.vmd"), os::error_text(os::is_a_directory_code())));
+  EXPECT_EQ(device.offset, 0u);
+  EXPECT_EQ(device.close_count, 2);
 }
 
 TEST(ReadTextFileThroughTheSeam, InvalidUtf8FailsAfterClosing) {
@@ -219,7 +185,7 @@ TEST(ReadTextFileThroughTheSeam, ChecksPieceByPiece) {
   for (std::size_t chunk : {1, 2, 3, 5, 4096}) {
     FakeFile file;
     file.content = text;
-    file.reported_size = static_cast<off_t>(text.size());
+    file.reported_size = text.size();
     file.chunk = chunk;
     os::ScopedSystemCalls scope(file);
     const Result<std::string> read = read_text_file("f.vmd");
@@ -229,7 +195,7 @@ TEST(ReadTextFileThroughTheSeam, ChecksPieceByPiece) {
 
   FakeFile cut_off;
   cut_off.content = text + "\xE2\x80";
-  cut_off.reported_size = static_cast<off_t>(cut_off.content.size());
+  cut_off.reported_size = cut_off.content.size();
   cut_off.chunk = 1000;
   os::ScopedSystemCalls scope(cut_off);
   EXPECT_TRUE(fails_with(read_text_file("f.vmd"), "stream did not contain valid UTF-8"));
@@ -238,7 +204,7 @@ TEST(ReadTextFileThroughTheSeam, ChecksPieceByPiece) {
 TEST(ReadTextFileThroughTheSeam, BadBytesEarlyStopTheRead) {
   FakeFile file;
   file.content = "\xFF\xFE" + std::string(8 << 20, 'a');
-  file.reported_size = static_cast<off_t>(file.content.size());
+  file.reported_size = file.content.size();
   os::ScopedSystemCalls scope(file);
   EXPECT_TRUE(fails_with(read_text_file("f.vmd"), "stream did not contain valid UTF-8"));
   EXPECT_LT(file.offset, file.content.size() / 2);

@@ -1,0 +1,26 @@
+# What the Windows cross build takes from the build machine, as there are no
+# Windows packages of these: GoogleTest built for the target from Debian's
+# sources (package googletest) and nlohmann/json's headers (nlohmann-json3-dev).
+
+set(OMBRIX_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")
+set(OMBRIX_NLOHMANN_JSON_HEADER /usr/include/nlohmann/json.hpp CACHE FILEPATH "nlohmann/json's single header")
+
+if(NOT EXISTS "${OMBRIX_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt")
+  message(FATAL_ERROR "GoogleTest's sources are missing at ${OMBRIX_GOOGLETEST_SOURCE_DIR} (package googletest)")
+endif()
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory("${OMBRIX_GOOGLETEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+# GoogleTest's own build names its targets GTest::gtest and GTest::gtest_main too.
+
+# Only the nlohmann folder is copied: the build machine's include folder
+# holds its C library's headers, which must not reach the cross compiler.
+if(NOT EXISTS "${OMBRIX_NLOHMANN_JSON_HEADER}")
+  message(FATAL_ERROR "nlohmann/json is missing at ${OMBRIX_NLOHMANN_JSON_HEADER} (package nlohmann-json3-dev)")
+endif()
+cmake_path(GET OMBRIX_NLOHMANN_JSON_HEADER PARENT_PATH nlohmann_dir)
+set(nlohmann_include "${CMAKE_BINARY_DIR}/nlohmann_json/include")
+file(COPY "${nlohmann_dir}" DESTINATION "${nlohmann_include}")
+add_library(nlohmann_json INTERFACE)
+target_include_directories(nlohmann_json SYSTEM INTERFACE "${nlohmann_include}")
+add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
