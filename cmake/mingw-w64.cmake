@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with MinGW-w64 (Debian's g++-mingw-w64-x86-64-posix).
 #   cmake -S . -B build/windows --toolchain cmake/mingw-w64.cmake
-# Test programs run under Wine when CMAKE_CROSSCOMPILING_EMULATOR is set to it.
+# Test programs run under Wine (see the end of this file): ctest --test-dir build/windows
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -20,3 +20,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The compiler's own libraries linked in, so the programs run anywhere, Wine
 # included, without their DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# Tests run under Wine when it is installed: headless, quiet, in a prefix of
+# the build folder's own, and without Wine asking to install its .NET and
+# HTML add-ons.
+find_program(OMBRIX_WINE wine)
+if(OMBRIX_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+      env -u DISPLAY -u WAYLAND_DISPLAY "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all
+      "WINEDLLOVERRIDES=mscoree,mshtml=" "${OMBRIX_WINE}")
+endif()
