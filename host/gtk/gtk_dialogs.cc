@@ -114,12 +114,32 @@ const char* button_label(shell::MessageButton button) {
   return "_OK";
 }
 
+// The page's request settles exactly once: with the pressed button, or with
+// nothing when the box goes away unanswered. A box is destroyed with its
+// window without any "response", so the record lives as long as the box's
+// signal handler and settles when GTK drops that handler.
+class PendingMessage {
+ public:
+  explicit PendingMessage(std::function<void(std::optional<shell::MessageButton>)> done) : done_(std::move(done)) {}
+  PendingMessage(const PendingMessage&) = delete;
+  PendingMessage& operator=(const PendingMessage&) = delete;
+  ~PendingMessage() { settle(std::nullopt); }
+
+  void settle(std::optional<shell::MessageButton> answer) {
+    if (auto done = std::exchange(done_, nullptr)) done(answer);
+  }
+
+ private:
+  std::function<void(std::optional<shell::MessageButton>)> done_;
+};
+
 void on_message_response(GtkDialog* dialog, int response, gpointer data) {
-  std::unique_ptr<Pending<std::function<void(std::optional<shell::MessageButton>)>>> pending(
-      static_cast<Pending<std::function<void(std::optional<shell::MessageButton>)>>*>(data));
+  static_cast<PendingMessage*>(data)->settle(
+      response >= 0 ? std::optional(static_cast<shell::MessageButton>(response)) : std::nullopt);
   gtk_window_destroy(GTK_WINDOW(dialog));
-  pending->done(response >= 0 ? std::optional(static_cast<shell::MessageButton>(response)) : std::nullopt);
 }
+
+void drop_pending_message(gpointer data, GClosure*) { delete static_cast<PendingMessage*>(data); }
 
 }  // namespace
 
@@ -149,8 +169,8 @@ void GtkDesktop::message_box(const shell::MessageOptions& options,
   for (shell::MessageButton button : button_row(options.buttons))
     gtk_dialog_add_button(GTK_DIALOG(dialog), button_label(button), static_cast<int>(button));
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), static_cast<int>(button_row(options.buttons).back()));
-  g_signal_connect(dialog, "response", G_CALLBACK(on_message_response),
-                   new Pending<std::function<void(std::optional<shell::MessageButton>)>>{std::move(done)});
+  g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response), new PendingMessage(std::move(done)),
+                        drop_pending_message, GConnectFlags{});
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
