@@ -17,7 +17,7 @@ import { programWindows, screenshot } from "./harness/x11.ts";
 export {
   cancelDialog,
   chooseFile,
-  chooseOnlyFileIn,
+  chooseOnlyFileBelow,
   dialogWindow,
   focusDialog,
   mainWindow,

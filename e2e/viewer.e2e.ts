@@ -23,7 +23,7 @@ import {
   cancelDialog,
   centreOf,
   chooseFile,
-  chooseOnlyFileIn,
+  chooseOnlyFileBelow,
   click,
   clickAt,
   dialogWindow,
@@ -320,6 +320,43 @@ describe("viewer", { timeout: 360_000 }, () => {
         shell: [
           { ...TOOLBAR, text: OPEN_TEXT },
           { tag: "p", className: "error", text: INVALID_MESSAGE },
+        ],
+        toolbar: [OPEN_BUTTON],
+      });
+    });
+  });
+
+  test("file names: unusual ones open from the dialog, a path that is not UTF-8 ends in the error line", { timeout: 180_000 }, async () => {
+    const folder = await mkdtemp(join(desktop.dir, "adlar-"));
+    const labels = [
+      "boşluklu ve ğüşıöç İ.vmd",
+      `tırnaklı ' ve ".vmd`,
+      "-tireyle başlayan.vmd",
+      // NAME_MAX is 255 bytes.
+      `${"u".repeat(251)}.vmd`,
+    ];
+    for (const label of labels) await copyFile(path("second"), join(folder, label));
+    // Linux file names are bytes; this folder's name is Latin-1, not UTF-8.
+    const odd = join(folder, "bozuk");
+    const latin1 = Buffer.concat([Buffer.from(`${odd}/caf`), Buffer.from([0xe9])]);
+    await mkdir(latin1, { recursive: true });
+    await copyFile(path("second"), Buffer.concat([latin1, Buffer.from("/belge.vmd")]));
+
+    await withProgram(desktop, [], async (session) => {
+      for (const label of labels) {
+        await click(desktop, session, ".toolbar button.primary");
+        await chooseFile(desktop, join(folder, label));
+        await waitFor(`the document ${label}`, async () =>
+          (await shellSnapshot(session)).toolbar[2]?.text === `${label} · ${MARKUP_TITLE}` || undefined,
+        );
+      }
+      await click(desktop, session, ".toolbar button.primary");
+      await chooseOnlyFileBelow(desktop, odd);
+      await waitForContent(session, "p.error");
+      assert.deepEqual(await shellSnapshot(session), {
+        shell: [
+          { ...TOOLBAR, text: OPEN_TEXT },
+          { tag: "p", className: "error", text: OPEN_FAILED },
         ],
         toolbar: [OPEN_BUTTON],
       });

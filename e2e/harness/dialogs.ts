@@ -32,6 +32,7 @@ export async function dialogWindows(desktop: Desktop): Promise<X11Window[]> {
 const LOCATION_ENTRY = "GtkFileChooserEntry";
 const FILE_LIST = "GtkTreeView";
 const OPEN_BUTTON = "_Open Open";
+const PATH_BAR = "GtkPathBar";
 
 export async function mainWindow(desktop: Desktop): Promise<X11Window> {
   return waitFor("the main window", async () => (await programWindows(desktop, WM_CLASS)).find(isMain));
@@ -98,22 +99,46 @@ export async function chooseFile(desktop: Desktop, path: string): Promise<void> 
   await noDialogWindow(desktop);
 }
 
+/** The folder names that the file dialog's path bar shows, from the root down. */
+async function pathBar(desktop: Desktop): Promise<string[]> {
+  const bar = findAccessible(await accessibleTree(desktop), (node) => node.name === PATH_BAR);
+  const names: string[] = [];
+  const collect = (node: AccessibleNode): void => {
+    if (node.role === "label") names.push(node.name);
+    node.children.forEach(collect);
+  };
+  if (bar !== undefined) collect(bar);
+  return names;
+}
+
+/** Activates the file list's first row with Return, once the list has the keyboard focus. */
+async function activateFirstRow(desktop: Desktop): Promise<void> {
+  await withFocus(desktop, FILE_LIST, () => focusAccessible(desktop, FILE_LIST));
+  // The list's cursor starts on its first row.
+  await pressKeys(desktop, "Return");
+}
+
 /**
- * Chooses the only file of `folder` in the file list: for names that cannot be
- * typed, such as ones that are not valid UTF-8.
+ * Chooses, through the file list, the only file in the only folder of `folder`:
+ * for names that cannot be typed, such as ones that are not valid UTF-8. The
+ * dialog's filter hides a file whose own name is not UTF-8 (GLib shows such a
+ * name with " (invalid encoding)" after it), but never a folder.
  */
-export async function chooseOnlyFileIn(desktop: Desktop, folder: string): Promise<void> {
+export async function chooseOnlyFileBelow(desktop: Desktop, folder: string): Promise<void> {
   await focusDialog(desktop);
   await fillLocation(desktop, folder.endsWith("/") ? folder : `${folder}/`);
-  // A folder in the entry opens that folder and empties the entry.
+  // A folder in the entry opens that folder and shows the path bar again.
   await activateAccessible(desktop, OPEN_BUTTON);
-  await waitFor("the folder to open", async () => {
-    const entry = findAccessible(await accessibleTree(desktop), (node) => node.name === LOCATION_ENTRY);
-    return entry?.characters === 0 || undefined;
+  const last = folder.replace(/\/+$/, "").split("/").pop();
+  const opened = await waitFor("the folder to open", async () => {
+    const names = await pathBar(desktop);
+    return names.at(-1) === last ? names : undefined;
   });
-  await withFocus(desktop, FILE_LIST, () => focusAccessible(desktop, FILE_LIST));
-  // The list's cursor starts on its first row; Return activates that row.
-  await pressKeys(desktop, "Return");
+  await activateFirstRow(desktop);
+  await waitFor("the folder below to open", async () =>
+    (await pathBar(desktop)).length === opened.length + 1 || undefined,
+  );
+  await activateFirstRow(desktop);
   await noDialogWindow(desktop);
 }
 

@@ -1,6 +1,7 @@
 #include "dialog_extension.h"
 
 #include "arguments.h"
+#include "chosen_path.h"
 
 #include <utility>
 
@@ -59,6 +60,7 @@ void open_file(Desktop& desktop, const json& args, Respond respond) {
                            optional_text(options, name, "title"), optional_text(options, name, "defaultPath")};
   desktop.open_dialog(dialog, [multiple = dialog.multiple, respond](std::vector<std::string> paths) {
     if (paths.empty()) return respond(succeed(nullptr));
+    if (auto failure = invalid_path_name(paths)) return respond(fail(std::move(*failure)));
     respond(succeed(multiple ? json(paths) : json(paths.front())));
   });
 }
@@ -69,7 +71,9 @@ void save_file(Desktop& desktop, const json& args, Respond respond) {
   SaveDialogOptions dialog{read_filters(options, name), optional_text(options, name, "title"),
                            optional_text(options, name, "defaultPath")};
   desktop.save_dialog(dialog, [respond](std::optional<std::string> path) {
-    respond(succeed(path ? json(*path) : json(nullptr)));
+    if (!path) return respond(succeed(nullptr));
+    if (auto failure = invalid_path_name({&*path, 1})) return respond(fail(std::move(*failure)));
+    respond(succeed(*path));
   });
 }
 

@@ -51,6 +51,7 @@ TEST(DialogExtension, OpenDialogAnswers) {
   };
   const Row rows[] = {
       {json::object(), {"/a.vmd"}, "/a.vmd"},
+      {json::object(), {"/d/-ğüşıöç İ \"'.vmd"}, "/d/-ğüşıöç İ \"'.vmd"},
       {json::object(), {}, nullptr},
       {{{"options", {{"multiple", true}}}}, {"/a.vmd", "/b.VMD"}, {"/a.vmd", "/b.VMD"}},
       {{{"multiple", true}}, {}, nullptr},
@@ -64,6 +65,34 @@ TEST(DialogExtension, OpenDialogAnswers) {
     EXPECT_TRUE(run.answers[0].ok);
     EXPECT_EQ(run.answers[0].value, row.answer) << row.args;
   }
+}
+
+// File names are bytes: one that is not UTF-8 fails the request, shown escaped.
+TEST(DialogExtension, NamesThatAreNotUtf8FailTheRequest) {
+  struct Row {
+    json args;
+    std::vector<std::string> chosen;
+    std::string_view shown;
+  };
+  const Row rows[] = {
+      {json::object(), {"/d/bad\xFF.vmd"}, "/d/bad\\xFF.vmd"},
+      {json::object(), {"/d/\xC0\xAE.vmd"}, "/d/\\xC0\\xAE.vmd"},             // overlong
+      {json::object(), {"/d/\xED\xA0\x80.vmd"}, "/d/\\xED\\xA0\\x80.vmd"},  // surrogate
+      {json::object(), {"/d/ğ\xE2\x80.vmd"}, "/d/ğ\\xE2\\x80.vmd"},          // cut off
+      {{{"multiple", true}}, {"/d/a.vmd", "/d/b\xE9.vmd"}, "/d/b\\xE9.vmd"},
+  };
+  for (const auto& row : rows) {
+    Harness run;
+    run(dialog_extension(), "dialog.open", row.args);
+    run.desktop.open_done(row.chosen);
+    ASSERT_EQ(run.answers.size(), 1u);
+    EXPECT_FALSE(run.answers[0].ok) << row.shown;
+    EXPECT_EQ(run.answers[0].value, "the chosen file's name is not valid UTF-8: " + std::string(row.shown));
+  }
+  Harness run;
+  run(dialog_extension(), "dialog.save", json::object());
+  run.desktop.save_done("/d/bad\xFF.pdf");
+  EXPECT_EQ(run.answers.at(0).value, "the chosen file's name is not valid UTF-8: /d/bad\\xFF.pdf");
 }
 
 TEST(DialogExtension, MalformedFiltersAreRejected) {

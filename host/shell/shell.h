@@ -62,7 +62,8 @@ using Status = std::optional<std::string>;
 class Desktop {
  public:
   virtual ~Desktop() = default;
-  // Chosen paths; empty when the dialog is closed without a choice.
+  // Chosen paths, as the file system's bytes; empty when the dialog is closed
+  // without a choice.
   virtual void open_dialog(const OpenDialogOptions& options,
                            std::function<void(std::vector<std::string>)> done) = 0;
   virtual void save_dialog(const SaveDialogOptions& options,
