@@ -38,6 +38,7 @@ import {
   windowScreenshot,
   withProgram,
   type Scheme,
+  type ShellSnapshot,
 } from "./viewer-support.ts";
 
 const run = promisify(execFile);
@@ -62,6 +63,14 @@ const INVALID_MESSAGE = [
 const OPEN_BUTTON = { tag: "button", className: "primary", type: "button", text: OPEN_TEXT };
 const PRINT_BUTTON = { tag: "button", className: "", type: "button", text: PRINT_TEXT };
 const TOOLBAR = { tag: "header", className: "toolbar" };
+/** The shell in state error: the open button alone, the error line below it. */
+const errorShown = (message: string): ShellSnapshot => ({
+  shell: [
+    { ...TOOLBAR, text: OPEN_TEXT },
+    { tag: "p", className: "error", text: message },
+  ],
+  toolbar: [OPEN_BUTTON],
+});
 
 describe("viewer", { timeout: 360_000 }, () => {
   let desktop: Desktop;
@@ -214,13 +223,7 @@ describe("viewer", { timeout: 360_000 }, () => {
       await mkdir(join(desktop.dir, "belgeler.vmd"), { recursive: true });
       await withProgram(desktop, row.args(), async (session) => {
         await waitForContent(session, "p.error");
-        assert.deepEqual(await shellSnapshot(session), {
-          shell: [
-            { ...TOOLBAR, text: OPEN_TEXT },
-            { tag: "p", className: "error", text: row.message },
-          ],
-          toolbar: [OPEN_BUTTON],
-        });
+        assert.deepEqual(await shellSnapshot(session), errorShown(row.message));
       });
     });
   }
@@ -287,10 +290,10 @@ describe("viewer", { timeout: 360_000 }, () => {
 
     await withProgram(desktop, [missingPath], async (session) => {
       await waitForContent(session, "p.error");
-      const errorShown = await shellSnapshot(session);
+      const errorBefore = await shellSnapshot(session);
       await mark(session, "p.error");
       await cancel(session);
-      assert.deepEqual(await shellSnapshot(session), errorShown);
+      assert.deepEqual(await shellSnapshot(session), errorBefore);
       assert.ok(await marked(session, "p.error"));
 
       await choose(session, path("sample"));
@@ -316,13 +319,7 @@ describe("viewer", { timeout: 360_000 }, () => {
       // A failed open replaces the document: no frame, no print button, no meta line.
       await choose(session, path("invalid"));
       await waitForContent(session, "p.error");
-      assert.deepEqual(await shellSnapshot(session), {
-        shell: [
-          { ...TOOLBAR, text: OPEN_TEXT },
-          { tag: "p", className: "error", text: INVALID_MESSAGE },
-        ],
-        toolbar: [OPEN_BUTTON],
-      });
+      assert.deepEqual(await shellSnapshot(session), errorShown(INVALID_MESSAGE));
     });
   });
 
@@ -353,13 +350,7 @@ describe("viewer", { timeout: 360_000 }, () => {
       await click(desktop, session, ".toolbar button.primary");
       await chooseOnlyFileBelow(desktop, odd);
       await waitForContent(session, "p.error");
-      assert.deepEqual(await shellSnapshot(session), {
-        shell: [
-          { ...TOOLBAR, text: OPEN_TEXT },
-          { tag: "p", className: "error", text: OPEN_FAILED },
-        ],
-        toolbar: [OPEN_BUTTON],
-      });
+      assert.deepEqual(await shellSnapshot(session), errorShown(OPEN_FAILED));
     });
   });
 
