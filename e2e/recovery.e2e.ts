@@ -1,0 +1,137 @@
+// The engine's web process dies; the viewer does not. Killed once, the same
+// window loads the viewer again and shows the command line's document as
+// before. Killed again at once, the window says so and the program stays,
+// with no further attempts. The WebDriver session ends with the web process,
+// so the window is watched on the screen and the processes through /proc.
+
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { copyFile } from "node:fs/promises";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import { promisify } from "node:util";
+
+import { startDesktop, type Desktop } from "./harness/desktop.ts";
+import { descendantsNamed, isAlive, windowPid } from "./harness/processes.ts";
+import { startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import type { Session } from "./harness/webdriver.ts";
+import { programWindows, screenshot, type X11Window } from "./harness/x11.ts";
+
+const run = promisify(execFile);
+const WEB_PROCESS = "WebKitWebProcess";
+const TOOLBAR_HEIGHT = 56;
+const RECOVERY_TIMEOUT_MS = 30_000;
+
+interface Running {
+  readonly session: Session;
+  readonly window: X11Window;
+  readonly pid: number;
+}
+
+async function image(args: string[]): Promise<string> {
+  return (await run("convert", args, { timeout: 10_000 })).stdout;
+}
+
+/** How many of two pictures' pixels differ by more than a trace. */
+async function differingPixels(a: string, b: string): Promise<number> {
+  // compare answers on standard error, and exits with 1 when the pictures differ.
+  const { stderr } = await run("compare", ["-metric", "AE", "-fuzz", "10%", a, b, "null:"], { timeout: 10_000 })
+    .catch((error: { stderr: string }) => error);
+  return Number(stderr.trim());
+}
+
+describe("web process recovery", { timeout: 240_000 }, () => {
+  let desktop: Desktop;
+  let documentPath: string;
+
+  before(async () => {
+    desktop = await startDesktop();
+    documentPath = join(desktop.dir, "sample.vmd");
+    await copyFile(new URL("../examples/sample.vmd", import.meta.url), documentPath);
+  });
+
+  after(async () => {
+    await desktop?.stop();
+  });
+
+  let shots = 0;
+  /** The window's area of the screen, cut into the toolbar and the rest scaled down (which evens out anti-aliasing). */
+  async function windowPicture(window: X11Window): Promise<{ toolbar: string; content: string }> {
+    const base = join(desktop.dir, `window-${++shots}`);
+    await screenshot(desktop, `${base}.png`);
+    const { x, y, width, height } = window;
+    await image([`${base}.png`, "-crop", `${width}x${TOOLBAR_HEIGHT}+${x}+${y}`, "+repage", `${base}-toolbar.png`]);
+    await image([`${base}.png`, "-crop", `${width}x${height - TOOLBAR_HEIGHT}+${x}+${y + TOOLBAR_HEIGHT}`, "+repage",
+      "-scale", "12.5%", `${base}-content.png`]);
+    return { toolbar: `${base}-toolbar.png`, content: `${base}-content.png` };
+  }
+
+  async function samePicture(a: { toolbar: string; content: string }, b: { toolbar: string; content: string }) {
+    // A handful of pixels may differ: the scroll bar's indicator fades on its own time.
+    return (await differingPixels(a.toolbar, b.toolbar)) <= 50 && (await differingPixels(a.content, b.content)) <= 50;
+  }
+
+  async function startWithDocument(): Promise<Running> {
+    const session = await startProgram(desktop, [documentPath]);
+    await waitFor("the document in its frame", async () =>
+      (await session.execute<boolean>(`return !!document.querySelector("iframe.viewer")?.contentDocument?.querySelector("h1")`)) ||
+      undefined,
+    );
+    const [window] = await programWindows(desktop, WM_CLASS);
+    assert.ok(window !== undefined);
+    return { session, window, pid: await windowPid(desktop, window.id) };
+  }
+
+  async function webProcess(running: Running, other?: number): Promise<number> {
+    return waitFor("a web process", async () =>
+      (await descendantsNamed(running.pid, WEB_PROCESS)).find((pid) => pid !== other),
+      RECOVERY_TIMEOUT_MS,
+    );
+  }
+
+  async function end(running: Running): Promise<void> {
+    await running.session.delete().catch(() => undefined);
+    if (await isAlive(running.pid)) process.kill(running.pid, "SIGTERM");
+    await waitFor("the program to end", async () => ((await isAlive(running.pid)) ? undefined : true));
+  }
+
+  // One run: the second kill must come while the reloaded page is young, and
+  // only after its process has started for good (the engine cannot survive
+  // losing a web process it is still launching).
+  test("killed once, the window shows the document again; killed again at once, it says so", async () => {
+    const running = await startWithDocument();
+    try {
+      // The painted document, once two pictures in a row agree.
+      let before = await windowPicture(running.window);
+      await waitFor("the window to settle", async () => {
+        const next = await windowPicture(running.window);
+        const settled = await samePicture(before, next);
+        before = next;
+        return settled || undefined;
+      });
+      const first = await webProcess(running);
+      process.kill(first, "SIGKILL");
+      const second = await webProcess(running, first);
+      await waitFor("the document to come back", async () =>
+        (await samePicture(before, await windowPicture(running.window))) || undefined,
+        RECOVERY_TIMEOUT_MS,
+      );
+      assert.ok(await isAlive(running.pid));
+      assert.deepEqual((await programWindows(desktop, WM_CLASS)).map((window) => window.id), [running.window.id]);
+
+      process.kill(second, "SIGKILL");
+      // The message stands on GTK's own background, in place of the page's toolbar and its blue button.
+      await waitFor("the failure to show", async () => {
+        const picture = await windowPicture(running.window);
+        const toolbar = await image([picture.toolbar, "-format", "%k %[pixel:p{56,27}]", "info:"]);
+        const content = Number(await image([picture.content, "-format", "%k", "info:"]));
+        return toolbar === "1 srgb(246,245,244)" && content > 2 ? true : undefined;
+      }, RECOVERY_TIMEOUT_MS);
+      assert.deepEqual(await descendantsNamed(running.pid, WEB_PROCESS), []);
+      assert.ok(await isAlive(running.pid));
+      assert.deepEqual((await programWindows(desktop, WM_CLASS)).map((window) => window.id), [running.window.id]);
+    } finally {
+      await end(running);
+    }
+  });
+});
