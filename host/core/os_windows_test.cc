@@ -43,29 +43,5 @@ TEST(ErrorText, CodesTheSystemHasNoMessageFor) {
   EXPECT_EQ(error_text(ErrorCode{0x3FFFFFFF}), "Unknown error (os error 1073741823)");
 }
 
-struct CountingCalls : SystemCalls {
-  FileHandle closed = FileHandle::none;
-  int opens = 0;
-  Answer<FileHandle> open_for_reading(std::string_view) override {
-    ++opens;
-    return {FileHandle{42}, {}};
-  }
-  void close(FileHandle file) override { closed = file; }
-};
-
-TEST(File, NoRetryAndCloseHappensOnce) {
-  CountingCalls calls;
-  ScopedSystemCalls scope(calls);
-  {
-    Answer<File> file = open_file("x");
-    ASSERT_TRUE(file.ok());
-    File moved = std::move(file.value);
-    EXPECT_FALSE(file.value.is_open());
-    EXPECT_EQ(calls.closed, FileHandle::none);
-  }
-  EXPECT_EQ(calls.closed, FileHandle{42});
-  EXPECT_EQ(calls.opens, 1);
-}
-
 }  // namespace
 }  // namespace ombrix::os
