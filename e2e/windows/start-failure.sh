@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# End to end under Wine and Xvfb: Ombrix.exe started with a document on a
+# system without the WebView2 runtime (or without a display, or without its
+# loader) must end as a start failure: one line on the standard error stream,
+# exit code 101, no window mapped, nothing written, no process left behind.
+# Usage: e2e/windows/start-failure.sh <folder holding Ombrix.exe> <work folder>
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+program_dir=$(realpath "${1:?folder of Ombrix.exe}")
+work=$(realpath -m "${2:?work folder}")
+
+export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
+unset WAYLAND_DISPLAY
+mkdir -p "$work"
+run_dir=$(mktemp -d "$work/run.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$run_dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+passed=0
+failed=0
+fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+
+# The prefix is made once, before anything is measured.
+timeout 180 wineboot -i >/dev/null 2>&1 && timeout 60 wineserver -w || { echo "FAIL cannot prepare the Wine prefix"; exit 1; }
+
+# A display of the test's own, ready once it answers.
+display=":$((100 + RANDOM % 800))"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "FAIL Xvfb did not start on $display"; exit 1; }
+
+document_dir="$run_dir/documents"
+mkdir -p "$document_dir"
+cp "$here/../fixtures/markup-title.vmd" "$document_dir/rapor.vmd"
+document="Z:${document_dir//\//\\}\\rapor.vmd"
+
+# Everything a run could write to: the user folders of the prefix and the
+# document's folder. Wine's own registry files are the system's, not the program's.
+listing() {
+  find "$WINEPREFIX/drive_c/users" "$document_dir" -printf '%p %s %T@\n' 2>/dev/null | sort
+}
+
+# Ombrix.exe without the loader beside it.
+lone_dir="$run_dir/lone"
+mkdir -p "$lone_dir"
+cp "$program_dir/Ombrix.exe" "$lone_dir/"
+
+# name | display | program | the description after "Ombrix başlatılamadı: "
+cases=(
+  "no WebView2 runtime|$display|$program_dir/Ombrix.exe|the web view cannot be created: .+ \(0x8[0-9A-F]{7}\)"
+  "no loader beside the program|$display|$lone_dir/Ombrix.exe|the web view cannot be created: WebView2Loader\.dll: .+ \(0x8007007E\)"
+  "no display|||cannot create the main window: .+"
+)
+
+for row in "${cases[@]}"; do
+  IFS='|' read -r name case_display program description <<<"$row"
+  program=${program:-$program_dir/Ombrix.exe}
+  before=$(listing)
+  DISPLAY=$case_display timeout 120 wine "$program" "$document" 2>"$run_dir/stderr" &
+  pid=$!
+  # Watch for a mapped window while the program runs.
+  mapped=""
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ -n "$case_display" ] && xdotool search --onlyvisible --name '^Ombrix$' >/dev/null 2>&1; then mapped=yes; fi
+    sleep 0.05
+  done
+  wait "$pid"
+  status=$?
+  # Wine's own processes may take a moment to go; the program's must be gone.
+  timeout 30 wineserver -w
+  # One line; the C runtime ends it with CR LF, as Windows does.
+  errors=$(cat "$run_dir/stderr")
+  errors=${errors%$'\r'}
+  ok=true
+  [ "$status" -eq 101 ] || { fail "$name" "exit code $status, expected 101"; ok=false; }
+  [[ "$errors" =~ ^Ombrix\ başlatılamadı:\ ${description}$ ]] ||
+    { fail "$name" "standard error was: $errors"; ok=false; }
+  [ -z "$mapped" ] || { fail "$name" "a window was mapped"; ok=false; }
+  if [ -n "$case_display" ] && xdotool search --name '^Ombrix$' >/dev/null 2>&1; then
+    fail "$name" "a window is left on the display"; ok=false
+  fi
+  ! pgrep -f 'Ombrix\.exe' >/dev/null || { fail "$name" "a process is left: $(pgrep -af 'Ombrix\.exe')"; ok=false; }
+  after=$(listing)
+  [ "$before" = "$after" ] || { fail "$name" "files changed: $(diff <(echo "$before") <(echo "$after") | head -5)"; ok=false; }
+  if $ok; then
+    echo "ok   $name: $errors"
+    passed=$((passed + 1))
+  fi
+done
+
+echo "$passed passed, $failed failed"
+((failed == 0))

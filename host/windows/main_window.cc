@@ -1,0 +1,151 @@
+#include "main_window.h"
+
+#include "color_scheme.h"
+#include "system_text.h"
+#include "window_size.h"
+
+namespace ombrix::windows {
+namespace {
+
+constexpr wchar_t class_name[] = L"Ombrix";
+constexpr UINT run_task_message = WM_APP + 1;
+constexpr DWORD window_style = WS_OVERLAPPEDWINDOW;
+constexpr DWORD window_ex_style = 0;
+
+// The system's size for large icons, 32 for a dimension it does not report.
+HICON load_icon(HINSTANCE instance, int width_metric, int height_metric) {
+  const int width = GetSystemMetrics(width_metric);
+  const int height = GetSystemMetrics(height_metric);
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon_resource), IMAGE_ICON,
+                                       width > 0 ? width : 32, height > 0 ? height : 32, LR_DEFAULTCOLOR));
+}
+
+std::string last_error_text() { return hresult_text(HRESULT_FROM_WIN32(GetLastError())); }
+
+}  // namespace
+
+std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const WindowSettings& settings) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  std::unique_ptr<MainWindow> main(new MainWindow());
+  // Without the icon resource the window has no icon of its own; start-up goes on.
+  main->icon_ = load_icon(instance, SM_CXICON, SM_CYICON);
+  main->small_icon_ = load_icon(instance, SM_CXSMICON, SM_CYSMICON);
+
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hIcon = main->icon_;
+  window_class.hIconSm = main->small_icon_;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
+  window_class.lpszClassName = class_name;
+  if (RegisterClassExW(&window_class) == 0) return "cannot register the window class: " + last_error_text();
+
+  const std::wstring title = to_wide(settings.title);
+  // Created hidden at the system's place; sized once its monitor's scale is known.
+  const HWND window = CreateWindowExW(window_ex_style, class_name, title.c_str(), window_style, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                                      main.get());
+  if (window == nullptr) return "cannot create the main window: " + last_error_text();
+  const unsigned dpi = GetDpiForWindow(window);
+  const Size outer = window_size_for_client(
+      scale_for_dpi({settings.width, settings.height}, dpi != 0 ? dpi : logical_dpi), window_style,
+      window_ex_style, dpi != 0 ? dpi : logical_dpi);
+  SetWindowPos(window, nullptr, 0, 0, outer.width, outer.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  apply_color_scheme(window, prefers_dark());
+  return main;
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (icon_ != nullptr) DestroyIcon(icon_);
+  if (small_icon_ != nullptr) DestroyIcon(small_icon_);
+}
+
+RECT MainWindow::content_area() const {
+  RECT area{};
+  GetClientRect(window_, &area);
+  return area;
+}
+
+void MainWindow::show() {
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+}
+
+void MainWindow::post(std::function<void()> task) {
+  tasks_.push(std::move(task));
+  PostMessageW(window_, run_task_message, 0, 0);
+}
+
+void MainWindow::show_text(std::wstring text) {
+  text_ = std::move(text);
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* main = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    main->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(main));
+  }
+  auto* main = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (main == nullptr) return DefWindowProcW(window, message, wparam, lparam);
+  return main->handle(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  const HWND window = window_;
+  switch (message) {
+    case run_task_message:
+      if (!tasks_.empty()) {
+        auto task = std::move(tasks_.front());
+        tasks_.pop();
+        task();
+      }
+      return 0;
+    case WM_SIZE:
+      if (resize_listener_) resize_listener_(content_area());
+      return 0;
+    case WM_DPICHANGED: {
+      // The system's suggestion keeps the content area's logical size on the new monitor.
+      const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      if (is_color_scheme_change(lparam)) apply_color_scheme(window_, prefers_dark());
+      break;
+    case WM_PAINT:
+      if (!text_.empty()) {
+        paint();
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      // Closing the main window, the last one, ends the event loop.
+      PostQuitMessage(0);
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void MainWindow::paint() {
+  PAINTSTRUCT paint_info;
+  const HDC context = BeginPaint(window_, &paint_info);
+  RECT area = content_area();
+  InflateRect(&area, -24, -24);
+  SetBkMode(context, TRANSPARENT);
+  SelectObject(context, GetStockObject(DEFAULT_GUI_FONT));
+  DrawTextW(context, text_.c_str(), static_cast<int>(text_.size()), &area,
+            DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+  EndPaint(window_, &paint_info);
+}
+
+}  // namespace ombrix::windows

@@ -1,0 +1,53 @@
+#pragma once
+// The program's one top-level window: created hidden with its icon, title and
+// size, shown once the web view is in it. It also runs tasks posted to the
+// user-interface thread and can stand in for the web view with a text.
+
+#include "../core/app_context.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <queue>
+#include <string>
+#include <variant>
+
+namespace ombrix::windows {
+
+inline constexpr int icon_resource = 32512;
+
+class MainWindow {
+ public:
+  // The system's reason when the window cannot be created.
+  static std::variant<std::unique_ptr<MainWindow>, std::string> create(const WindowSettings& settings);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  RECT content_area() const;
+  void show();
+
+  // Runs `task` from the message loop, outside whatever handler is running now.
+  void post(std::function<void()> task);
+  // Told the new content area whenever it changes.
+  void on_resize(std::function<void(RECT)> listener) { resize_listener_ = std::move(listener); }
+  // A text shown in place of the web view, which the caller has hidden.
+  void show_text(std::wstring text);
+
+ private:
+  MainWindow() = default;
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void paint();
+
+  HWND window_ = nullptr;
+  HICON icon_ = nullptr;
+  HICON small_icon_ = nullptr;
+  std::queue<std::function<void()>> tasks_;
+  std::function<void(RECT)> resize_listener_;
+  std::wstring text_;
+};
+
+}  // namespace ombrix::windows

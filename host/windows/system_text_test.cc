@@ -1,0 +1,59 @@
+#include "color_scheme.h"
+#include "system_text.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace ombrix::windows {
+namespace {
+
+TEST(SystemText, Utf8AndUtf16RoundTrip) {
+  using namespace std::string_view_literals;
+  for (std::string_view text : {""sv, "Ombrix başlatılamadı"sv, "C:\\Belgeler\\şema 📄.vmd"sv, "a\0b"sv}) {
+    EXPECT_EQ(to_utf8(to_wide(text)), text);
+  }
+  EXPECT_EQ(to_wide("\xff"), L"\xfffd");
+}
+
+TEST(SystemText, HresultNamesTheSystemsWordsAndTheCode) {
+  const std::string missing = hresult_text(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  EXPECT_TRUE(missing.ends_with(" (0x80070002)")) << missing;
+  EXPECT_GT(missing.size(), std::string(" (0x80070002)").size()) << missing;
+  EXPECT_EQ(missing.find_first_of("\r\n"), std::string::npos) << missing;
+  EXPECT_EQ(hresult_text(static_cast<HRESULT>(0x8123ABCD)), "0x8123ABCD");
+}
+
+// The system's setting, written under a key of the test's own.
+class ColorSchemeTest : public ::testing::Test {
+ protected:
+  static constexpr const wchar_t* key = L"Software\\OmbrixTest\\Personalize";
+  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\OmbrixTest"); }
+  void set(std::optional<DWORD> value) {
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\OmbrixTest");
+    if (!value) return;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &*value, sizeof(DWORD)),
+              ERROR_SUCCESS);
+  }
+};
+
+TEST_F(ColorSchemeTest, DarkOnlyWhenTheSystemSaysAppsUseNoLightTheme) {
+  struct Row {
+    std::optional<DWORD> value;
+    bool dark;
+  };
+  for (const auto& row : {Row{0, true}, Row{1, false}, Row{std::nullopt, false}}) {
+    set(row.value);
+    EXPECT_EQ(prefers_dark(HKEY_CURRENT_USER, key), row.dark) << (row.value ? *row.value : 99);
+  }
+}
+
+TEST(ColorScheme, OnlyTheSchemeSettingCountsAsAChange) {
+  EXPECT_TRUE(is_color_scheme_change(reinterpret_cast<LPARAM>(L"ImmersiveColorScheme")));
+  EXPECT_FALSE(is_color_scheme_change(reinterpret_cast<LPARAM>(L"intl")));
+  EXPECT_FALSE(is_color_scheme_change(0));
+}
+
+}  // namespace
+}  // namespace ombrix::windows
