@@ -21,6 +21,8 @@ mime_type=application/x-vomad-document
 desktop_id="$identifier.desktop"
 expected_files="bin/ombrix
 share/applications/$desktop_id
+share/doc/ombrix/changelog.gz
+share/doc/ombrix/copyright
 share/icons/hicolor/128x128/apps/$identifier.png
 share/icons/hicolor/16x16/apps/$identifier.png
 share/icons/hicolor/256x256/apps/$identifier.png

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Checks the Debian package as a user meets it: lintian, its control data, then a real
+# install with apt-get, a document opened through the installed desktop entry as a file
+# manager does, and a removal that leaves none of its files behind.
+# Usage: packaging/test-debian-package.sh <ombrix_…_amd64.deb> [screenshot.png]
+# Installs into the system: run it as root (or with sudo) on a test machine.
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+deb="$(realpath "${1:?usage: $0 <package.deb> [screenshot.png]}")"
+screenshot="${2:-}"
+document_source="$here/../examples/sample.vmd"
+identifier=com.vomad.ombrix
+mime_type=application/x-vomad-document
+sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo -n)
+
+passed=0
+failed=0
+check() { # check <name> <expected> <actual>
+  if [ "$2" = "$3" ]; then
+    passed=$((passed + 1)); echo "ok   $1"
+  else
+    failed=$((failed + 1)); printf 'FAIL %s\n  expected: %s\n  found:    %s\n' "$1" "$2" "$3"
+  fi
+}
+
+if dpkg-query -W -f='${Status}' ombrix 2>/dev/null | grep -q 'install ok installed'; then
+  echo "ombrix is already installed on this machine; remove it before running this check" >&2
+  exit 2
+fi
+
+work="$(mktemp -d)"
+program=""
+cleanup() {
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "${watcher:-}" ] && kill "$watcher" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  # Never leave the package behind, whatever failed.
+  if dpkg-query -W -f='${Status}' ombrix 2>/dev/null | grep -q 'install ok installed'; then
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -q ombrix >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# 1. The package itself.
+lintian_report="$(lintian "$deb" 2>&1)"
+echo "$lintian_report" | sed 's/^/  lintian: /'
+check "lintian reports no error" "" "$(echo "$lintian_report" | grep '^E: ')"
+field() { dpkg-deb -f "$deb" "$1"; }
+check "package name" ombrix "$(field Package)"
+check "architecture" amd64 "$(field Architecture)"
+depends="$(field Depends)"
+echo "  Depends: $depends"
+for library in libgtk-4-1 libwebkitgtk-6.0-4 libbrotli1; do
+  check "Depends names $library" yes "$(echo "$depends" | grep -q "$library" && echo yes || echo no)"
+done
+check "no maintainer scripts" "" \
+  "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm|config$')"
+
+# 2. Installed with apt-get, as a user installs it.
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "$deb" >"$work/install.log" 2>&1
+check "apt-get installs the package" 0 "$?"
+files="$(dpkg -L ombrix | while read -r path; do [ -f "$path" ] && echo "$path"; done)"
+check "the program is /usr/bin/ombrix" yes "$([ -x /usr/bin/ombrix ] && echo yes || echo no)"
+check "the desktop entry is installed" yes \
+  "$([ -f "/usr/share/applications/$identifier.desktop" ] && echo yes || echo no)"
+
+mkdir -p "$work/home" "$work/config" "$work/config-dirs" "$work/Belgeler"
+session=(env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config-dirs"
+  XDG_DATA_HOME="$work/home/.local/share" XDG_DATA_DIRS=/usr/share XDG_CACHE_HOME="$work/cache"
+  XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local LC_ALL=C.UTF-8)
+document="$work/Belgeler/Satış raporu.vmd"
+cp "$document_source" "$document"
+# The triggers of shared-mime-info and desktop-file-utils registered the type and the entry.
+check "the system knows the document type" "$mime_type" "$("${session[@]}" xdg-mime query filetype "$document")"
+check "xdg-mime names the package's desktop entry" "$identifier.desktop" \
+  "$("${session[@]}" xdg-mime query default "$mime_type")"
+
+installed_program() { # the running ombrix started from the package, not any other build's
+  local pid
+  for pid in $(pgrep -x ombrix); do
+    [ "$(readlink "/proc/$pid/exe")" = /usr/bin/ombrix ] && echo "$pid" && return 0
+  done
+  return 1
+}
+
+# 3. A double-click: GIO launches the default application's entry with the document.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null >/dev/null &
+xvfb=$!
+for _ in $(seq 100); do grep -q . "$work/display" && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+inotifywait -e close_nowrite --format '%e' "$document" >"$work/read" 2>"$work/watching" &
+watcher=$!
+for _ in $(seq 100); do grep -q 'Watches established' "$work/watching" && break; sleep 0.1; done
+"${session[@]}" DISPLAY="$DISPLAY" dbus-run-session -- gio launch "/usr/share/applications/$identifier.desktop" "$document" \
+  >"$work/launch.log" 2>&1 &
+for _ in $(seq 300); do
+  program="$(installed_program)" && window="$(xdotool search --onlyvisible --class "$identifier" 2>/dev/null | head -1)" \
+    && [ -n "$window" ] && grep -q CLOSE "$work/read" && break
+  sleep 0.1
+done
+check "the installed program shows a window" yes "$([ -n "${window:-}" ] && echo yes || echo no)"
+check "the installed program reads the document it was given" yes \
+  "$(grep -q CLOSE "$work/read" 2>/dev/null && echo yes || echo no)"
+check "it runs from /usr/bin" /usr/bin/ombrix "$(readlink "/proc/${program:-0}/exe" 2>/dev/null)"
+if [ -n "$screenshot" ] && [ -n "${window:-}" ]; then
+  sleep 2  # for the eye only: the checks above did not wait on it
+  import -window root "$screenshot" 2>/dev/null && echo "  screenshot: $screenshot"
+fi
+kill "$program" 2>/dev/null; program=""
+kill "$watcher" 2>/dev/null
+
+# 4. Removed with apt-get: none of its files stay.
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -q ombrix >>"$work/install.log" 2>&1
+check "apt-get removes the package" 0 "$?"
+left="$(echo "$files" | while read -r path; do [ -e "$path" ] && echo "$path"; done)"
+check "no file of the package is left" "" "$left"
+check "the document type is gone with it" no \
+  "$("${session[@]}" xdg-mime query default "$mime_type" | grep -q "$identifier" && echo yes || echo no)"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
