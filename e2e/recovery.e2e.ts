@@ -20,7 +20,7 @@ import { programWindows, screenshot, type X11Window } from "./harness/x11.ts";
 const run = promisify(execFile);
 const WEB_PROCESS = "WebKitWebProcess";
 const TOOLBAR_HEIGHT = 56;
-const RECOVERY_TIMEOUT_MS = 30_000;
+const RECOVERY_TIMEOUT_MS = 60_000;
 
 interface Running {
   readonly session: Session;

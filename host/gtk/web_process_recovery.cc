@@ -6,8 +6,8 @@ namespace {
 // How long a reloaded page must stay up, after it finished loading, before a
 // further end counts as a new mishap rather than the same one again. It covers
 // the page's own start-up opening of the document, the likeliest cause of an
-// end that repeats.
-constexpr gint64 settle_time_us = 10 * G_USEC_PER_SEC;
+// end that repeats, with room for a large document on a busy machine.
+constexpr gint64 settle_time_us = 30 * G_USEC_PER_SEC;
 
 constexpr const char* lasting_failure_text = "Görüntüleyici beklenmedik biçimde kapandı ve yeniden açılamadı.";
 
