@@ -1,8 +1,8 @@
 #include "environment_options.h"
 
-#include <atomic>
+#include "com_object.h"
+
 #include <cstring>
-#include <tuple>
 
 namespace ombrix::windows {
 namespace {
@@ -16,32 +16,6 @@ HRESULT copy_out(const std::wstring& text, LPWSTR* out) {
   std::memcpy(*out, text.c_str(), bytes);
   return S_OK;
 }
-
-template <typename... Interfaces>
-class ComObject : public Interfaces... {
- public:
-  virtual ~ComObject() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (id == __uuidof(IUnknown)) *object = static_cast<IUnknown*>(static_cast<First*>(this));
-    ((id == __uuidof(Interfaces) ? void(*object = static_cast<Interfaces*>(this)) : void()), ...);
-    if (*object == nullptr) return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  // IUnknown through the first interface, as COM's identity rule asks.
-  using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
-  std::atomic<ULONG> references_{1};
-};
 
 class SchemeRegistration final : public ComObject<ICoreWebView2CustomSchemeRegistration> {
  public:
@@ -123,11 +97,8 @@ class EnvironmentOptions final
 }  // namespace
 
 ComPtr<ICoreWebView2EnvironmentOptions> environment_options(SchemeSettings scheme) {
-  ComPtr<ICoreWebView2CustomSchemeRegistration> registration;
-  registration.Attach(new SchemeRegistration(std::move(scheme)));
-  ComPtr<ICoreWebView2EnvironmentOptions> options;
-  options.Attach(new EnvironmentOptions(std::move(registration)));
-  return options;
+  return take_object<ICoreWebView2EnvironmentOptions>(new EnvironmentOptions(
+      take_object<ICoreWebView2CustomSchemeRegistration>(new SchemeRegistration(std::move(scheme)))));
 }
 
 }  // namespace ombrix::windows

@@ -108,6 +108,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SIZE:
       if (resize_listener_) resize_listener_(content_area());
       return 0;
+    case WM_SETFOCUS:
+      if (focus_listener_) focus_listener_();
+      return 0;
     case WM_DPICHANGED: {
       // The system's suggestion keeps the content area's logical size on the new monitor.
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);

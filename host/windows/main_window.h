@@ -33,6 +33,8 @@ class MainWindow {
   void post(std::function<void()> task);
   // Told the new content area whenever it changes.
   void on_resize(std::function<void(RECT)> listener) { resize_listener_ = std::move(listener); }
+  // Told when the window gets the keyboard focus, which belongs in the page.
+  void on_focus(std::function<void()> listener) { focus_listener_ = std::move(listener); }
   // A text shown in place of the web view, which the caller has hidden.
   void show_text(std::wstring text);
 
@@ -47,6 +49,7 @@ class MainWindow {
   HICON small_icon_ = nullptr;
   std::queue<std::function<void()>> tasks_;
   std::function<void(RECT)> resize_listener_;
+  std::function<void()> focus_listener_;
   std::wstring text_;
 };
 

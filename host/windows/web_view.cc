@@ -1,7 +1,7 @@
 #include "web_view.h"
 
 #include "../shell/page_transport.h"
-#include "com_handler.h"
+#include "com_object.h"
 #include "environment_options.h"
 #include "system_text.h"
 #include "asset_response.h"
@@ -120,6 +120,7 @@ std::variant<std::unique_ptr<WebView>, std::string> WebView::create(MainWindow& 
 
 WebView::~WebView() {
   window_.on_resize({});
+  window_.on_focus({});
   if (controller_) controller_->Close();
   web_view_.Reset();
   controller_.Reset();
@@ -148,6 +149,7 @@ HRESULT WebView::configure(shell::Bridge& bridge) {
 
   ICoreWebView2Controller* controller = controller_.Get();
   window_.on_resize([controller](RECT area) { controller->put_Bounds(area); });
+  window_.on_focus([controller] { controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); });
   controller_->put_Bounds(window_.content_area());
   return controller_->put_IsVisible(TRUE);
 }
@@ -159,7 +161,8 @@ HRESULT WebView::serve_assets() {
   HRESULT result = web_view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(result)) return result;
   const AppContext& context = context_;
-  ComPtr<ICoreWebView2Environment> environment = environment_;
+  // Not held: the engine holds this handler, and the view holds the environment.
+  ICoreWebView2Environment* environment = environment_.Get();
   auto on_request = handler<ICoreWebView2WebResourceRequestedEventHandler>(
       [&context, environment](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) -> HRESULT {
         ComPtr<ICoreWebView2WebResourceRequest> request;
