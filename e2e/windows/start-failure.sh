@@ -9,14 +9,18 @@ here="$(cd "$(dirname "$0")" && pwd)"
 program_dir=$(realpath "${1:?folder of Ombrix.exe}")
 work=$(realpath -m "${2:?work folder}")
 
+# A display of the test's own for the whole run.
+if [ -z "${OMBRIX_OWN_DISPLAY:-}" ]; then
+  exec "$here/with-xvfb.sh" env OMBRIX_OWN_DISPLAY=1 "$0" "$@"
+fi
+display=$DISPLAY
+
 export WINEPREFIX="$work/prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 unset WAYLAND_DISPLAY
 mkdir -p "$work"
 run_dir=$(mktemp -d "$work/run.XXXXXX")
-xvfb_pid=""
 cleanup() {
   wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$run_dir"
 }
 trap cleanup EXIT
@@ -29,13 +33,6 @@ fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
 
 # The prefix is made once, before anything is measured.
 timeout 180 wineboot -i >/dev/null 2>&1 && timeout 60 wineserver -w || { echo "FAIL cannot prepare the Wine prefix"; exit 1; }
-
-# A display of the test's own, ready once it answers.
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo -display "$display" >/dev/null 2>&1 || { echo "FAIL Xvfb did not start on $display"; exit 1; }
 
 document_dir="$run_dir/documents"
 mkdir -p "$document_dir"

@@ -59,6 +59,8 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const 
 
 MainWindow::~MainWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
+  // The class holds this window's icons; a later window registers its own.
+  UnregisterClassW(class_name, GetModuleHandleW(nullptr));
   if (icon_ != nullptr) DestroyIcon(icon_);
   if (small_icon_ != nullptr) DestroyIcon(small_icon_);
 }
