@@ -16,8 +16,8 @@ class EngineRecovery {
  public:
   using Clock = std::chrono::steady_clock;
   // Covers the page's own start-up opening of the document, the likeliest
-  // cause of an end that repeats.
-  static constexpr std::chrono::seconds settle_time{10};
+  // cause of an end that repeats, on a slow machine too.
+  static constexpr std::chrono::seconds settle_time{30};
 
   enum class Action { reload, show_failure };
 

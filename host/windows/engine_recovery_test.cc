@@ -44,10 +44,10 @@ TEST(EngineRecovery, ReloadsOnceAndGivesUpOnARepeat) {
   const std::vector<Row> rows = {
       {"a first end reloads", {loaded(0), ended(100)}, {Action::reload}},
       {"an end before the reload loaded", {ended(1), ended(2)}, {Action::reload, Action::show_failure}},
-      {"an end soon after the reload loaded", {ended(1), loaded(2), ended(11)},
+      {"an end soon after the reload loaded", {ended(1), loaded(2), ended(31)},
        {Action::reload, Action::show_failure}},
-      {"an end once the page has stayed up", {ended(1), loaded(2), ended(12)}, {Action::reload, Action::reload}},
-      {"loads before any end count for nothing", {loaded(0), ended(1), loaded(3), ended(20), ended(21)},
+      {"an end once the page has stayed up", {ended(1), loaded(2), ended(32)}, {Action::reload, Action::reload}},
+      {"loads before any end count for nothing", {loaded(0), ended(1), loaded(3), ended(40), ended(41)},
        {Action::reload, Action::reload, Action::show_failure}},
       {"a shown failure stays", {ended(1), ended(2), loaded(3), ended(100)},
        {Action::reload, Action::show_failure, Action::show_failure}},
