@@ -30,7 +30,7 @@ const POLICY =
   "default-src 'self'; img-src 'self' data: https:; style-src 'self' 'unsafe-inline'; script-src 'self' 'unsafe-inline'";
 const SCREENSHOT_DIR = process.env["E2E_SCREENSHOT_DIR"];
 
-describe("application shell", { timeout: 240_000 }, () => {
+describe("application shell", { timeout: 600_000 }, () => {
   let desktop: Desktop;
   let session: Session;
   let documentPath: string;

@@ -10,7 +10,7 @@ import { promisify } from "node:util";
 
 import { stopProcess, type Desktop } from "./harness/desktop.ts";
 import { closeDialogs, mainWindow } from "./harness/dialogs.ts";
-import { callBridge, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
+import { callBridge, startProgram, WAIT_TIMEOUT_MS, waitFor, WM_CLASS } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
 import { programWindows, screenshot } from "./harness/x11.ts";
 
@@ -111,7 +111,7 @@ export function shellSnapshot(session: Session): Promise<ShellSnapshot> {
 }
 
 /** Waits until the shell container has a child that matches `selector`. */
-export function waitForContent(session: Session, selector: string, timeoutMs = 15_000): Promise<true> {
+export function waitForContent(session: Session, selector: string, timeoutMs = WAIT_TIMEOUT_MS): Promise<true> {
   return waitFor(
     `the shell to show ${selector}`,
     async () =>

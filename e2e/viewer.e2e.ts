@@ -72,7 +72,7 @@ const errorShown = (message: string): ShellSnapshot => ({
   toolbar: [OPEN_BUTTON],
 });
 
-describe("viewer", { timeout: 360_000 }, () => {
+describe("viewer", { timeout: 900_000 }, () => {
   let desktop: Desktop;
   let screenshotDir: string;
   /** Documents copied into the desktop's folder, by fixture name. */
@@ -272,7 +272,7 @@ describe("viewer", { timeout: 360_000 }, () => {
     });
   });
 
-  test("the open button's file dialog: choosing opens or fails over what was shown, cancelling changes nothing", { timeout: 120_000 }, async () => {
+  test("the open button's file dialog: choosing opens or fails over what was shown, cancelling changes nothing", { timeout: 300_000 }, async () => {
     const cancel = async (session: Session): Promise<void> => {
       await click(desktop, session, ".toolbar button.primary");
       await cancelDialog(desktop);
@@ -323,7 +323,7 @@ describe("viewer", { timeout: 360_000 }, () => {
     });
   });
 
-  test("file names: unusual ones open from the dialog, a path that is not UTF-8 ends in the error line", { timeout: 180_000 }, async () => {
+  test("file names: unusual ones open from the dialog, a path that is not UTF-8 ends in the error line", { timeout: 300_000 }, async () => {
     const folder = await mkdtemp(join(desktop.dir, "adlar-"));
     const labels = [
       "boşluklu ve ğüşıöç İ.vmd",

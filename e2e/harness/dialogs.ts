@@ -13,7 +13,7 @@ import {
   setAccessibleText,
   type AccessibleNode,
 } from "./accessibility.ts";
-import { waitFor, WM_CLASS } from "./program.ts";
+import { WAIT_TIMEOUT_MS, waitFor, WM_CLASS } from "./program.ts";
 import { closeWindow, focusWindow, focusedWindow, isPopup, pressKeys, programWindows, type X11Window } from "./x11.ts";
 
 // Without a window manager every window of the program is named "Ombrix"
@@ -38,11 +38,11 @@ export async function mainWindow(desktop: Desktop): Promise<X11Window> {
   return waitFor("the main window", async () => (await programWindows(desktop, WM_CLASS)).find(isMain));
 }
 
-export async function dialogWindow(desktop: Desktop, timeoutMs = 20_000): Promise<X11Window> {
+export async function dialogWindow(desktop: Desktop, timeoutMs = WAIT_TIMEOUT_MS): Promise<X11Window> {
   return waitFor("a dialog window", async () => (await dialogWindows(desktop))[0], timeoutMs);
 }
 
-export async function noDialogWindow(desktop: Desktop, timeoutMs = 10_000): Promise<void> {
+export async function noDialogWindow(desktop: Desktop, timeoutMs = WAIT_TIMEOUT_MS): Promise<void> {
   await waitFor("the dialog to close", async () => ((await dialogWindows(desktop)).length === 0 ? true : undefined), timeoutMs);
 }
 
@@ -68,7 +68,7 @@ export async function focusDialog(desktop: Desktop): Promise<X11Window> {
   await waitFor("the dialog to take the keyboard focus", async () => {
     if ((await focusedWindow(desktop)) !== dialog.id) await focusWindow(desktop, dialog.id);
     return (await focusedInDialog(desktop)) !== undefined || undefined;
-  }, 20_000);
+  }, WAIT_TIMEOUT_MS);
   return dialog;
 }
 
@@ -77,7 +77,7 @@ async function withFocus(desktop: Desktop, name: string, give: () => Promise<voi
     if ((await focusedInDialog(desktop, name)) !== undefined) return true;
     await give();
     return (await focusedInDialog(desktop, name)) !== undefined || undefined;
-  }, 20_000);
+  }, WAIT_TIMEOUT_MS);
 }
 
 /** Opens the file dialog's location entry (ctrl+L) and puts `text` into it. */

@@ -11,7 +11,15 @@ export const WM_CLASS = "com.vomad.ombrix";
 
 export type BridgeReply = { ok: true; value: unknown } | { ok: false; error: unknown };
 
-export async function waitFor<T>(what: string, probe: () => Promise<T | undefined>, timeoutMs = 10_000): Promise<T> {
+// Generous: a state that comes is seen at once, and a loaded machine (two
+// cores, a build beside the tests) can take many seconds to reach it.
+export const WAIT_TIMEOUT_MS = 30_000;
+
+export async function waitFor<T>(
+  what: string,
+  probe: () => Promise<T | undefined>,
+  timeoutMs = WAIT_TIMEOUT_MS,
+): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await probe().catch(() => undefined);
