@@ -41,6 +41,11 @@ standin="$work/served/MicrosoftEdgeWebview2Setup.exe"
 x86_64-w64-mingw32-gcc -O2 -municode -mwindows -Wall -Wextra -Werror \
   -o "$standin" "$here/installer/test/standin-bootstrapper.c"
 standin_sha=$(sha256sum "$standin" | cut -d' ' -f1)
+# One that fails as Windows Installer does (1603), served from a folder of its own.
+mkdir -p "$work/served/failing"
+failing="$work/served/failing/MicrosoftEdgeWebview2Setup.exe"
+x86_64-w64-mingw32-gcc -O2 -municode -mwindows -Wall -Wextra -Werror -DSTANDIN_EXIT_CODE=1603 \
+  -o "$failing" "$here/installer/test/standin-bootstrapper.c"
 closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 rm -f "$work/port" "$work/requests"
@@ -75,6 +80,8 @@ setup_nowhere=$(make_setup nowhere -DBOOTSTRAPPER_URL="http://127.0.0.1:$closed_
   -DBOOTSTRAPPER_SHA256="$standin_sha")
 setup_other_hash=$(make_setup other-hash -DBOOTSTRAPPER_URL="$served" \
   -DBOOTSTRAPPER_SHA256="$(printf other | sha256sum | cut -d' ' -f1)")
+setup_failing=$(make_setup failing -DBOOTSTRAPPER_URL="${served%/*}/failing/MicrosoftEdgeWebview2Setup.exe" \
+  -DBOOTSTRAPPER_SHA256="$(sha256sum "$failing" | cut -d' ' -f1)")
 # The release build's check: the stand-in carries no Authenticode signature.
 setup_signature=$(make_setup signature -DBOOTSTRAPPER_URL="$served")
 
@@ -169,6 +176,12 @@ check "a failed download exits 10" equals "exit code" "$code" 10
 check "a failed download still installs the program" test -f "$instdir/Ombrix.exe"
 check "a failed download is logged" bash -c 'grep -q "^WebView2 Runtime download failed (error 0x[0-9A-F]\{8\})$" <<<"$1"' _ "$log"
 check "the log ends with the exit code" logged "Exit code 10"
+
+# 2b. The bootstrapper runs and fails: installed all the same, its exit code logged.
+install "$setup_failing"
+check "a failing bootstrapper exits 12" equals "exit code" "$code" 12
+check "a failing bootstrapper was run with the silent arguments" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
+check "a failing bootstrapper's exit code is logged" logged "WebView2 bootstrapper failed: exit code 0x00000643"
 
 # 3. and 4. A download that fails its check is not run: a pinned hash it does not have,
 # and the release build's Authenticode check, which an unsigned file fails.
