@@ -78,8 +78,13 @@ for row in "${cases[@]}"; do
   errors=${errors%$'\r'}
   ok=true
   [ "$status" -eq 101 ] || { fail "$name" "exit code $status, expected 101"; ok=false; }
-  [[ "$errors" =~ ^Ombrix\ başlatılamadı:\ ${description}$ ]] ||
-    { fail "$name" "standard error was: $errors"; ok=false; }
+  if ! [[ "$errors" =~ ^Ombrix\ başlatılamadı:\ ${description}$ ]]; then
+    # Whether the display still answered tells the program's fault from the test machine's.
+    answering=no
+    [ -n "$case_display" ] && DISPLAY=$case_display xdotool getdisplaygeometry >/dev/null 2>&1 && answering=yes
+    fail "$name" "standard error was: $errors (display $case_display answering: $answering)"
+    ok=false
+  fi
   [ -z "$mapped" ] || { fail "$name" "a window was mapped"; ok=false; }
   if [ -n "$case_display" ] && xdotool search --name '^Ombrix$' >/dev/null 2>&1; then
     fail "$name" "a window is left on the display"; ok=false
