@@ -59,11 +59,14 @@ bool may_navigate(std::string_view uri, std::span<const std::string_view> own_or
   return std::ranges::find(own_origins, shell::origin_of(uri)) != own_origins.end();
 }
 
-// Runs the window's messages until `done` holds; false when the loop was told to end.
+// Runs the window's messages until `done` holds; false when the loop was told
+// to end, which the enclosing loop is then told again.
 bool run_messages_until(const bool& done) {
   MSG message;
   while (!done) {
-    if (GetMessageW(&message, nullptr, 0, 0) <= 0) return false;
+    const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
+    if (got <= 0) return false;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -72,9 +75,10 @@ bool run_messages_until(const bool& done) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<WebView>, std::string> WebView::create(MainWindow& window, const AppContext& context,
-                                                                     shell::Bridge& bridge) {
-  std::unique_ptr<WebView> view(new WebView(window, context));
+std::variant<std::unique_ptr<WebView>, std::string> WebView::create(Parts parts) {
+  const AppContext& context = parts.context;
+  const HWND parent = parts.window.handle();
+  std::unique_ptr<WebView> view(new WebView(std::move(parts)));
   auto loader = load_loader();
   if (auto* reason = std::get_if<std::string>(&loader)) return std::move(*reason);
   const CreateEnvironment create_environment = std::get<CreateEnvironment>(loader);
@@ -87,7 +91,6 @@ std::variant<std::unique_ptr<WebView>, std::string> WebView::create(MainWindow& 
     ComPtr<ICoreWebView2Controller> controller;
   };
   auto creation = std::make_shared<Creation>();
-  const HWND parent = window.handle();
   auto controller_created = handler<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       [creation](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
         creation->outcome = SUCCEEDED(result) && controller == nullptr ? E_FAIL : result;
@@ -114,20 +117,20 @@ std::variant<std::unique_ptr<WebView>, std::string> WebView::create(MainWindow& 
   if (FAILED(creation->outcome)) return hresult_text(creation->outcome);
   view->environment_ = creation->environment;
   view->controller_ = creation->controller;
-  if (const HRESULT result = view->configure(bridge); FAILED(result)) return hresult_text(result);
+  if (const HRESULT result = view->configure(); FAILED(result)) return hresult_text(result);
   return view;
 }
 
 WebView::~WebView() {
-  window_.on_resize({});
-  window_.on_focus({});
+  parts_.window.on_resize({});
+  parts_.window.on_focus({});
   if (controller_) controller_->Close();
   web_view_.Reset();
   controller_.Reset();
   environment_.Reset();
 }
 
-HRESULT WebView::configure(shell::Bridge& bridge) {
+HRESULT WebView::configure() {
   HRESULT result = controller_->get_CoreWebView2(&web_view_);
   if (FAILED(result)) return result;
   ComPtr<ICoreWebView2Settings> settings;
@@ -143,24 +146,24 @@ HRESULT WebView::configure(shell::Bridge& bridge) {
     profile->put_PreferredColorScheme(COREWEBVIEW2_PREFERRED_COLOR_SCHEME_AUTO);
   if (SUCCEEDED(result)) result = serve_assets();
   if (SUCCEEDED(result)) result = keep_page_on_own_origin();
-  if (SUCCEEDED(result)) result = open_page_bridge(bridge);
+  if (SUCCEEDED(result)) result = open_page_bridge();
   if (SUCCEEDED(result)) result = recover_from_engine_failures();
   if (FAILED(result)) return result;
 
   ICoreWebView2Controller* controller = controller_.Get();
-  window_.on_resize([controller](RECT area) { controller->put_Bounds(area); });
-  window_.on_focus([controller] { controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); });
-  controller_->put_Bounds(window_.content_area());
+  parts_.window.on_resize([controller](RECT area) { controller->put_Bounds(area); });
+  parts_.window.on_focus([controller] { controller->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC); });
+  controller_->put_Bounds(parts_.window.content_area());
   return controller_->put_IsVisible(TRUE);
 }
 
-void WebView::load_start_page() { web_view_->Navigate(to_wide(start_url(context_.config)).c_str()); }
+void WebView::load_start_page() { web_view_->Navigate(to_wide(start_url(parts_.context.config)).c_str()); }
 
 HRESULT WebView::serve_assets() {
-  const std::wstring filter = to_wide(context_.config.app_scheme) + L"://*";
+  const std::wstring filter = to_wide(parts_.context.config.app_scheme) + L"://*";
   HRESULT result = web_view_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
   if (FAILED(result)) return result;
-  const AppContext& context = context_;
+  const AppContext& context = parts_.context;
   // Not held: the engine holds this handler, and the view holds the environment.
   ICoreWebView2Environment* environment = environment_.Get();
   auto on_request = handler<ICoreWebView2WebResourceRequestedEventHandler>(
@@ -186,7 +189,7 @@ HRESULT WebView::serve_assets() {
 // A link, a dropped file or a script must never replace the viewer page: the
 // page stays on the application's own origin, and no window is opened.
 HRESULT WebView::keep_page_on_own_origin() {
-  const auto own_origins = app_origins(context_.config);
+  const auto own_origins = app_origins(parts_.context.config);
   auto on_navigation = handler<ICoreWebView2NavigationStartingEventHandler>(
       [own_origins](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) -> HRESULT {
         LPWSTR uri = nullptr;
@@ -203,7 +206,8 @@ HRESULT WebView::keep_page_on_own_origin() {
   return result;
 }
 
-HRESULT WebView::open_page_bridge(shell::Bridge& bridge) {
+HRESULT WebView::open_page_bridge() {
+  shell::Bridge& bridge = parts_.bridge;
   auto on_message = handler<ICoreWebView2WebMessageReceivedEventHandler>(
       [&bridge](ICoreWebView2* sender, ICoreWebView2WebMessageReceivedEventArgs* args) -> HRESULT {
         LPWSTR source = nullptr;
@@ -236,17 +240,18 @@ HRESULT WebView::recover_from_engine_failures() {
         COREWEBVIEW2_PROCESS_FAILED_KIND kind;
         if (FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
         // The engine restarts its helper processes by itself; the page's own
-        // renderer and the browser process are the viewer's to recover.
+        // renderer and the browser process are the viewer's to recover. The
+        // page comes back with a reload, the browser process with a new view.
         const bool page_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
         const bool engine_gone = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
         if (!page_gone && !engine_gone) return S_OK;
-        // Without its browser process the web view is gone for good.
-        if (engine_gone || recovery_.on_process_ended(EngineRecovery::Clock::now()) ==
-                               EngineRecovery::Action::show_failure) {
+        if (parts_.recovery.on_process_ended(EngineRecovery::Clock::now()) == EngineRecovery::Action::show_failure) {
           controller_->put_IsVisible(FALSE);
-          window_.show_text(lasting_engine_failure_text);
+          parts_.window.show_text(lasting_engine_failure_text);
+        } else if (page_gone) {
+          parts_.window.post([this] { load_start_page(); });
         } else {
-          window_.post([this] { load_start_page(); });
+          parts_.window.post(parts_.replace);
         }
         return S_OK;
       });
@@ -254,7 +259,7 @@ HRESULT WebView::recover_from_engine_failures() {
       [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) -> HRESULT {
         BOOL success = FALSE;
         if (SUCCEEDED(args->get_IsSuccess(&success)) && success)
-          recovery_.on_page_loaded(EngineRecovery::Clock::now());
+          parts_.recovery.on_page_loaded(EngineRecovery::Clock::now());
         return S_OK;
       });
   EventRegistrationToken token;

@@ -10,6 +10,7 @@
 #include "main_window.h"
 #include "webview2.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -18,10 +19,20 @@ namespace ombrix::windows {
 
 class WebView {
  public:
+  // What the view is built from; all of it outlives the view.
+  struct Parts {
+    MainWindow& window;
+    const AppContext& context;
+    shell::Bridge& bridge;
+    EngineRecovery& recovery;  // shared by the views that replace one another
+    // Called from the message loop when the engine's browser process has
+    // ended and the recovery rule allows one more try: the owner replaces the view.
+    std::function<void()> replace;
+  };
+
   // Waits, running the window's messages, until the engine is up or has
-  // failed; the reason on failure. `context` and `bridge` outlive the view.
-  static std::variant<std::unique_ptr<WebView>, std::string> create(MainWindow& window, const AppContext& context,
-                                                                     shell::Bridge& bridge);
+  // failed; the reason on failure.
+  static std::variant<std::unique_ptr<WebView>, std::string> create(Parts parts);
   ~WebView();
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -29,19 +40,17 @@ class WebView {
   void load_start_page();
 
  private:
-  WebView(MainWindow& window, const AppContext& context) : window_(window), context_(context) {}
-  HRESULT configure(shell::Bridge& bridge);
+  explicit WebView(Parts parts) : parts_(std::move(parts)) {}
+  HRESULT configure();
   HRESULT serve_assets();
   HRESULT keep_page_on_own_origin();
-  HRESULT open_page_bridge(shell::Bridge& bridge);
+  HRESULT open_page_bridge();
   HRESULT recover_from_engine_failures();
 
-  MainWindow& window_;
-  const AppContext& context_;
+  Parts parts_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> web_view_;
-  EngineRecovery recovery_;
 };
 
 }  // namespace ombrix::windows

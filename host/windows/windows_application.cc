@@ -41,10 +41,16 @@ class WindowsApplication final : public Application {
   }
 
  private:
+  // The web view, with the page loading; the reason when it cannot be created.
+  std::optional<std::string> start_web_view();
+  // After the engine's browser process ended: a new view in the same window.
+  void replace_web_view();
+
   AppContext context_;
   std::unique_ptr<windows::MainWindow> window_;
   std::unique_ptr<windows::WindowsDesktop> desktop_;
   std::unique_ptr<Bridge> bridge_;
+  windows::EngineRecovery recovery_;
   std::unique_ptr<windows::WebView> web_view_;
 };
 
@@ -54,12 +60,21 @@ std::optional<BuildError> WindowsApplication::build(Assembly assembly) {
   window_ = std::move(std::get<0>(window));
   desktop_ = std::make_unique<windows::WindowsDesktop>(*window_);
   bridge_ = std::make_unique<Bridge>(std::move(assembly), context_, *desktop_);
-  auto web_view = windows::WebView::create(*window_, context_, *bridge_);
-  if (auto* reason = std::get_if<std::string>(&web_view))
-    return BuildError{"the web view cannot be created: " + *reason};
+  if (auto reason = start_web_view()) return BuildError{"the web view cannot be created: " + *reason};
+  return std::nullopt;
+}
+
+std::optional<std::string> WindowsApplication::start_web_view() {
+  auto web_view = windows::WebView::create({*window_, context_, *bridge_, recovery_, [this] { replace_web_view(); }});
+  if (auto* reason = std::get_if<std::string>(&web_view)) return std::move(*reason);
   web_view_ = std::move(std::get<0>(web_view));
   web_view_->load_start_page();
   return std::nullopt;
+}
+
+void WindowsApplication::replace_web_view() {
+  web_view_.reset();
+  if (start_web_view()) window_->show_text(windows::lasting_engine_failure_text);
 }
 
 }  // namespace
