@@ -27,17 +27,17 @@ struct FakeCommandLine : os::SystemCalls {
   os::Answer<os::FileHandle> open_for_reading(std::string_view path) override {
     opened = path;
     offset = 0;
-    if (fail) return {os::FileHandle::none, os::ErrorCode{EACCES}};
-    return {os::FileHandle{7}, {}};
+    if (fail) return os::ErrorCode{EACCES};
+    return os::FileHandle{7};
   }
   os::Answer<os::FileInfo> file_info(os::FileHandle) override {
-    return {os::FileInfo{os::FileKind::regular, 0}, {}};  // procfs reports size 0
+    return os::FileInfo{os::FileKind::regular, 0};  // procfs reports size 0
   }
   os::Answer<std::size_t> read(os::FileHandle, char* buffer, std::size_t size) override {
     const std::size_t count = std::min(size, block.size() - offset);
     std::memcpy(buffer, block.data() + offset, count);
     offset += count;
-    return {count, {}};
+    return count;
   }
   void close(os::FileHandle) override {}
 };

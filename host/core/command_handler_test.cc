@@ -23,7 +23,7 @@ struct NothingOpened : os::SystemCalls {
   int opens = 0;
   os::Answer<os::FileHandle> open_for_reading(std::string_view) override {
     ++opens;
-    return {os::FileHandle::none, os::ErrorCode{2}};
+    return os::ErrorCode{2};
   }
 };
 

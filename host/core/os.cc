@@ -29,20 +29,18 @@ File& File::operator=(File&& other) noexcept {
 }
 
 Answer<File> open_file(std::string_view path) {
-  Answer<FileHandle> opened;
-  do {
-    opened = system_calls().open_for_reading(path);
-  } while (!opened.ok() && is_interruption(opened.error));
-  if (!opened.ok()) return {File(), opened.error};
-  return {File(opened.value), {}};
+  for (;;) {
+    Answer<FileHandle> opened = system_calls().open_for_reading(path);
+    if (opened.ok()) return File(opened.value());
+    if (!is_interruption(opened.error())) return opened.error();
+  }
 }
 
 Answer<std::size_t> read_some(FileHandle file, char* buffer, std::size_t size) {
-  Answer<std::size_t> count;
-  do {
-    count = system_calls().read(file, buffer, size);
-  } while (!count.ok() && is_interruption(count.error));
-  return count;
+  for (;;) {
+    Answer<std::size_t> count = system_calls().read(file, buffer, size);
+    if (count.ok() || !is_interruption(count.error())) return count;
+  }
 }
 
 std::string error_text(ErrorCode code) {

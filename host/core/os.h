@@ -4,6 +4,8 @@
 // os_posix.cc and os_windows.cc answer the calls. Tests stand in for the
 // system through it and simulate failures (access denied, short reads, ...).
 
+#include "result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,11 +24,7 @@ enum class FileHandle : std::intptr_t { none = -1 };
 
 // A call's value, or the code it failed with.
 template <typename T>
-struct Answer {
-  T value{};
-  ErrorCode error{};
-  bool ok() const { return error.number == 0; }
-};
+using Answer = Result<T, ErrorCode>;
 
 enum class FileKind { regular, directory, other };
 

@@ -27,29 +27,29 @@ ErrorCode last_error() { return ErrorCode{errno}; }
 
 Answer<FileHandle> SystemCalls::open_for_reading(std::string_view path) {
   // The system would stop at the NUL and open another file than named.
-  if (path.find('\0') != std::string_view::npos) return {FileHandle::none, ErrorCode{EINVAL}};
+  if (path.find('\0') != std::string_view::npos) return ErrorCode{EINVAL};
   const std::string path_text(path);
   // Never the controlling terminal, not inherited by child processes.
   const int fd = ::open(path_text.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return {FileHandle::none, last_error()};
-  return {static_cast<FileHandle>(fd), {}};
+  if (fd < 0) return last_error();
+  return static_cast<FileHandle>(fd);
 }
 
 Answer<FileInfo> SystemCalls::file_info(FileHandle file) {
   struct stat status {};
-  if (::fstat(descriptor(file), &status) != 0) return {{}, last_error()};
+  if (::fstat(descriptor(file), &status) != 0) return last_error();
   FileInfo info;
   info.kind = S_ISREG(status.st_mode) ? FileKind::regular
               : S_ISDIR(status.st_mode) ? FileKind::directory
                                         : FileKind::other;
   info.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
-  return {info, {}};
+  return info;
 }
 
 Answer<std::size_t> SystemCalls::read(FileHandle file, char* buffer, std::size_t size) {
   const ssize_t count = ::read(descriptor(file), buffer, size);
-  if (count < 0) return {0, last_error()};
-  return {static_cast<std::size_t>(count), {}};
+  if (count < 0) return last_error();
+  return static_cast<std::size_t>(count);
 }
 
 void SystemCalls::close(FileHandle file) { ::close(descriptor(file)); }

@@ -13,8 +13,8 @@ struct CountingCalls : SystemCalls {
   int failing_opens = 0;
   ErrorCode failure;
   Answer<FileHandle> open_for_reading(std::string_view) override {
-    if (++opens <= failing_opens) return {FileHandle::none, failure};
-    return {FileHandle{42}, {}};
+    if (++opens <= failing_opens) return failure;
+    return FileHandle{42};
   }
   void close(FileHandle file) override { closed = file; }
 };
@@ -25,9 +25,9 @@ TEST(File, CloseHappensOnceWhereverTheFileMoves) {
   {
     Answer<File> file = open_file("x");
     ASSERT_TRUE(file.ok());
-    EXPECT_EQ(file.value.get(), FileHandle{42});
-    File moved = std::move(file.value);
-    EXPECT_FALSE(file.value.is_open());
+    EXPECT_EQ(file.value().get(), FileHandle{42});
+    File moved = std::move(file.value());
+    EXPECT_FALSE(file.value().is_open());
     File assigned;
     assigned = std::move(moved);
     EXPECT_EQ(calls.closed, FileHandle::none);
@@ -50,7 +50,7 @@ TEST(File, OpenRetriesInterruptions) {
   denied.failing_opens = 1;
   denied.failure = ErrorCode{EACCES};
   ScopedSystemCalls denied_scope(denied);
-  EXPECT_EQ(open_file("x").error.number, EACCES);
+  EXPECT_EQ(open_file("x").error().number, EACCES);
   EXPECT_EQ(denied.opens, 1);
 }
 #endif

@@ -23,32 +23,32 @@ Answer<FileHandle> SystemCalls::open_for_reading(std::string_view path) {
   // A NUL would end the name early; bytes that are not UTF-8 name no file.
   const std::optional<std::u16string> units = utf8_to_utf16(path);
   if (!units || units->find(u'\0') != std::u16string::npos) {
-    return {FileHandle::none, ErrorCode{ERROR_INVALID_NAME}};
+    return ErrorCode{ERROR_INVALID_NAME};
   }
   const std::wstring name(units->begin(), units->end());
   // Others may go on reading, writing, renaming and deleting the file.
   const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {FileHandle::none, last_error()};
-  return {static_cast<FileHandle>(reinterpret_cast<std::intptr_t>(file)), {}};
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+  return static_cast<FileHandle>(reinterpret_cast<std::intptr_t>(file));
 }
 
 Answer<FileInfo> SystemCalls::file_info(FileHandle file) {
   // Devices (CON, NUL, COM1) and pipes open like files but are not disk files.
   SetLastError(NO_ERROR);
   const DWORD type = GetFileType(native(file));
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return {{}, last_error()};
-  if (type != FILE_TYPE_DISK) return {FileInfo{FileKind::other, 0}, {}};
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return last_error();
+  if (type != FILE_TYPE_DISK) return FileInfo{FileKind::other, 0};
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(native(file), &size)) return {{}, last_error()};
-  return {FileInfo{FileKind::regular, static_cast<std::uint64_t>(std::max<LONGLONG>(size.QuadPart, 0))}, {}};
+  if (!GetFileSizeEx(native(file), &size)) return last_error();
+  return FileInfo{FileKind::regular, static_cast<std::uint64_t>(std::max<LONGLONG>(size.QuadPart, 0))};
 }
 
 Answer<std::size_t> SystemCalls::read(FileHandle file, char* buffer, std::size_t size) {
   DWORD count = 0;
   const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-  if (!ReadFile(native(file), buffer, wanted, &count, nullptr)) return {0, last_error()};
-  return {count, {}};
+  if (!ReadFile(native(file), buffer, wanted, &count, nullptr)) return last_error();
+  return count;
 }
 
 void SystemCalls::close(FileHandle file) { CloseHandle(native(file)); }

@@ -28,9 +28,9 @@ Result<std::string> read_to_end(os::FileHandle file, std::string bytes, std::siz
   const auto chunk = std::make_unique_for_overwrite<char[]>(read_chunk);
   for (;;) {
     const os::Answer<std::size_t> count = os::read_some(file, chunk.get(), read_chunk);
-    if (!count.ok()) return os_failure(count.error);
-    if (count.value == 0) break;
-    const std::size_t added = count.value;
+    if (!count.ok()) return os_failure(count.error());
+    if (count.value() == 0) break;
+    const std::size_t added = count.value();
     if (added > limit - bytes.size()) return os_failure(os::file_too_large_code());
     if (added > bytes.capacity() - bytes.size()) {
       reserve_for_filling(bytes, std::min(limit, std::max(2 * bytes.capacity(), bytes.size() + added)));
@@ -45,12 +45,12 @@ Result<std::string> read_to_end(os::FileHandle file, std::string bytes, std::siz
 
 Result<std::string> read_open_file(os::FileHandle file, std::size_t limit, const ReadCheck& check) {
   const os::Answer<os::FileInfo> info = os::system_calls().file_info(file);
-  if (!info.ok()) return os_failure(info.error);
-  if (info.value.kind == os::FileKind::directory) return os_failure(os::is_a_directory_code());
-  if (info.value.kind != os::FileKind::regular) return Failure{"not a regular file"};
-  if (info.value.size > limit) return os_failure(os::file_too_large_code());
+  if (!info.ok()) return os_failure(info.error());
+  if (info.value().kind == os::FileKind::directory) return os_failure(os::is_a_directory_code());
+  if (info.value().kind != os::FileKind::regular) return Failure{"not a regular file"};
+  if (info.value().size > limit) return os_failure(os::file_too_large_code());
   std::string bytes;
-  reserve_for_filling(bytes, static_cast<std::size_t>(info.value.size));
+  reserve_for_filling(bytes, static_cast<std::size_t>(info.value().size));
   return read_to_end(file, std::move(bytes), limit, check);
 }
 
@@ -59,8 +59,8 @@ Result<std::string> read_open_file(os::FileHandle file, std::size_t limit, const
 Result<std::string> read_file_bytes(std::string_view path, std::size_t limit, const ReadCheck& check) {
   try {
     const os::Answer<os::File> file = os::open_file(path);
-    if (!file.ok()) return os_failure(file.error);
-    return read_open_file(file.value.get(), limit, check);
+    if (!file.ok()) return os_failure(file.error());
+    return read_open_file(file.value().get(), limit, check);
   } catch (const std::bad_alloc&) {
     return Failure{"out of memory"};
   } catch (const std::length_error&) {

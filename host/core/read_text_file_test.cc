@@ -65,19 +65,19 @@ struct FakeFile : os::SystemCalls {
   int close_count = 0;
 
   os::Answer<os::FileHandle> open_for_reading(std::string_view) override {
-    if (open_error.number != 0) return {os::FileHandle::none, open_error};
+    if (open_error.number != 0) return open_error;
     ++open_count;
-    return {os::FileHandle{1000}, {}};
+    return os::FileHandle{1000};
   }
   os::Answer<os::FileInfo> file_info(os::FileHandle) override {
-    return {os::FileInfo{os::FileKind::regular, reported_size}, {}};
+    return os::FileInfo{os::FileKind::regular, reported_size};
   }
   os::Answer<std::size_t> read(os::FileHandle, char* buffer, std::size_t size) override {
-    if (read_error_at >= 0 && offset == static_cast<std::size_t>(read_error_at)) return {0, io_error};
+    if (read_error_at >= 0 && offset == static_cast<std::size_t>(read_error_at)) return io_error;
     const std::size_t count = std::min({size, chunk, content.size() - offset});
     std::memcpy(buffer, content.data() + offset, count);
     offset += count;
-    return {count, {}};
+    return count;
   }
   void close(os::FileHandle) override { ++close_count; }
 
@@ -157,7 +157,7 @@ TEST(ReadTextFileThroughTheSeam, FailuresCloseTheFile) {
 TEST(ReadTextFileThroughTheSeam, OnlyRegularFilesAreRead) {
   struct NotAFile : FakeFile {
     os::FileKind kind = os::FileKind::other;
-    os::Answer<os::FileInfo> file_info(os::FileHandle) override { return {os::FileInfo{kind, 0}, {}}; }
+    os::Answer<os::FileInfo> file_info(os::FileHandle) override { return os::FileInfo{kind, 0}; }
   };
   NotAFile device;
   os::ScopedSystemCalls scope(device);
