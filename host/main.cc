@@ -5,36 +5,31 @@
 #include "shell/dialog_extension.h"
 #include "shell/opener_extension.h"
 #include "shell/shell.h"
+#include "shell/start_failure.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace {
 
 using namespace ombrix;
 
-constexpr int start_failure_exit_code = 101;
-
 int stop(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  return start_failure_exit_code;
+  return shell::start_failure_exit_code;
 }
 
-int start_failure(std::string_view description) {
-  return stop("Ombrix başlatılamadı: " + std::string(description));
-}
-
-// Whatever is thrown while the application is built ends as a start failure too.
+// Start-up's one boundary: whatever is thrown while the application is built
+// ends as a start failure too.
 shell::BuildResult build(shell::Assembly assembly, const AppContext& context) {
   try {
     return shell::build_application(std::move(assembly), context);
   } catch (const std::exception& error) {
-    return shell::BuildError{error.what()};
+    return Failure{error.what()};
   } catch (...) {
-    return shell::BuildError{"an unknown error was thrown while the application was built"};
+    return Failure{"an unknown error was thrown while the application was built"};
   }
 }
 
@@ -47,11 +42,10 @@ int main() {
   assembly.command_handler = &handle_command;
 
   auto context = shell::build_context_on_thread();
-  if (auto* failure = std::get_if<shell::ThreadFailure>(&context)) return stop(failure->message);
-  if (auto* failure = std::get_if<shell::ContextFailure>(&context)) return start_failure(failure->description);
+  if (!context.ok()) return stop(context.error());
 
-  auto application = build(std::move(assembly), std::get<AppContext>(context));
-  if (auto* error = std::get_if<shell::BuildError>(&application)) return start_failure(error->description);
+  auto application = build(std::move(assembly), context.value());
+  if (!application.ok()) return stop(shell::start_failure_line(application.error()));
 
-  return std::get<0>(application)->run();
+  return application.value()->run();
 }

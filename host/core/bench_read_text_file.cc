@@ -39,11 +39,11 @@ int bench_read(const char* path, int runs) {
   std::size_t size = 0;
   const double seconds = best_seconds(runs, [&] {
     const auto answer = ombrix::handle_command("read_text_file", {{"path", path}});
-    if (!answer || !answer->ok) {
-      std::fprintf(stderr, "read failed: %s\n", answer ? answer->value.dump().c_str() : "not taken");
+    if (!answer || !answer->ok()) {
+      std::fprintf(stderr, "read failed: %s\n", answer ? answer->error().c_str() : "not taken");
       std::exit(1);
     }
-    size = answer->value.get_ref<const std::string&>().size();
+    size = answer->value().get_ref<const std::string&>().size();
   });
   std::printf("%.6f %zu\n", seconds, size);
   return 0;

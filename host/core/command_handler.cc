@@ -3,8 +3,6 @@
 #include "cli_open_paths.h"
 #include "read_text_file.h"
 
-#include <exception>
-#include <new>
 #include <string>
 
 namespace ombrix {
@@ -12,7 +10,7 @@ namespace {
 
 using nlohmann::json;
 
-CommandAnswer fail(std::string text) { return CommandAnswer{false, json(std::move(text))}; }
+CommandAnswer fail(std::string text) { return Failure{std::move(text)}; }
 
 // The rejection names the command and the key; nothing is opened.
 CommandAnswer reject_path(std::string_view reason) {
@@ -26,23 +24,17 @@ CommandAnswer run_read_text_file(const json& args) {
   Result<std::string> text = read_text_file(path.get_ref<const std::string&>());
   if (!text.ok()) return fail(text.error());
   // Moved, not copied: the text may be large.
-  return CommandAnswer{true, json(std::move(text.value()))};
+  return json(std::move(text.value()));
 }
 
-CommandAnswer run_cli_open_paths() { return CommandAnswer{true, json(cli_open_paths())}; }
+CommandAnswer run_cli_open_paths() { return json(cli_open_paths()); }
 
 }  // namespace
 
-std::optional<CommandAnswer> handle_command(std::string_view name, const json& args) noexcept {
-  const bool is_read = name == command::read_text_file;
-  if (!is_read && name != command::cli_open_paths) return std::nullopt;
-  try {
-    return is_read ? run_read_text_file(args) : run_cli_open_paths();
-  } catch (const std::bad_alloc&) {
-    return is_read ? fail("out of memory") : CommandAnswer{true, json::array()};
-  } catch (const std::exception& error) {
-    return is_read ? fail(error.what()) : CommandAnswer{true, json::array()};
-  }
+std::optional<CommandAnswer> handle_command(std::string_view name, const json& args) {
+  if (name == command::read_text_file) return run_read_text_file(args);
+  if (name == command::cli_open_paths) return run_cli_open_paths();
+  return std::nullopt;
 }
 
 }  // namespace ombrix

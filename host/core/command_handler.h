@@ -1,6 +1,8 @@
 #pragma once
 // The program's own page commands: read_text_file and cli_open_paths.
 
+#include "result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -13,16 +15,13 @@ inline constexpr std::string_view read_text_file = "read_text_file";
 inline constexpr std::string_view cli_open_paths = "cli_open_paths";
 }  // namespace command
 
-// One answer to the page: on success `value` is the JSON answer; on failure it
-// is the failure value, always a plain JSON string.
-struct CommandAnswer {
-  bool ok = false;
-  nlohmann::json value;
-};
+// One answer to the page: the JSON answer, or the plain failure text.
+using CommandAnswer = Result<nlohmann::json>;
 
 // Runs the command when `name` is one of the program's two commands and
 // answers it; answers nothing (nullopt) for any other name, which the caller
-// then treats as a command that does not exist. Never throws.
-std::optional<CommandAnswer> handle_command(std::string_view name, const nlohmann::json& args) noexcept;
+// then treats as a command that does not exist. What it throws (out of
+// memory) the page bridge turns into a failure.
+std::optional<CommandAnswer> handle_command(std::string_view name, const nlohmann::json& args);
 
 }  // namespace ombrix

@@ -50,8 +50,8 @@ TEST(ReadTextFileCommand, RejectsAPathThatIsNotAString) {
   for (const Case& c : cases) {
     const std::optional<CommandAnswer> answer = handle_command("read_text_file", c.args);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_FALSE(answer->ok) << c.args;
-    EXPECT_EQ(answer->value, json(c.rejection)) << c.args;
+    EXPECT_FALSE(answer->ok()) << c.args;
+    EXPECT_EQ(answer->error(), c.rejection) << c.args;
   }
   EXPECT_EQ(calls.opens, 0);
 }
@@ -63,23 +63,23 @@ TEST(ReadTextFileCommand, AnswersTheTextOrTheFailureAsAJsonString) {
 
   const std::optional<CommandAnswer> read = handle_command("read_text_file", {{"path", path}, {"extra", 1}});
   ASSERT_TRUE(read.has_value());
-  EXPECT_TRUE(read->ok);
-  EXPECT_EQ(read->value, json(content));
+  EXPECT_TRUE(read->ok());
+  EXPECT_EQ(read->value(), json(content));
 
   const std::optional<CommandAnswer> missing =
       handle_command("read_text_file", {{"path", dir.at("gone.vmd")}});
   ASSERT_TRUE(missing.has_value());
-  EXPECT_FALSE(missing->ok);
+  EXPECT_FALSE(missing->ok());
   // ENOENT and ERROR_FILE_NOT_FOUND are both 2.
-  EXPECT_EQ(missing->value, json(os::error_text(os::ErrorCode{2})));
+  EXPECT_EQ(missing->error(), os::error_text(os::ErrorCode{2}));
 }
 
 TEST(CliOpenPathsCommand, AnswersAListAndIgnoresArguments) {
   for (const json& args : {json::object(), json{{"path", 1}}, json(nullptr)}) {
     const std::optional<CommandAnswer> answer = handle_command("cli_open_paths", args);
     ASSERT_TRUE(answer.has_value());
-    EXPECT_TRUE(answer->ok);
-    EXPECT_EQ(answer->value, json::array());  // the test runs without .vmd arguments
+    EXPECT_TRUE(answer->ok());
+    EXPECT_EQ(answer->value(), json::array());  // the test runs without .vmd arguments
   }
 }
 

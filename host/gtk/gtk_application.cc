@@ -30,8 +30,8 @@ class GtkShellApplication final : public Application {
   explicit GtkShellApplication(const AppContext& context)
       : context_(context), loop_(g_main_loop_new(nullptr, FALSE)) {}
 
-  // Nothing on success, the reason otherwise; the window stays hidden either way.
-  std::optional<BuildError> build(Assembly assembly);
+  // Done, or the reason; the window stays hidden either way.
+  Result<void> build(Assembly assembly);
 
   int run() override {
     gtk_window_present(window_.window);
@@ -57,15 +57,15 @@ void add_icon_resources() {
 // The shell's own setup of each extension: placing its script into the page
 // and routing its operations, both done by the page bridge. A test build can
 // make it fail as a broken extension would.
-std::optional<BuildError> set_up_extensions(const Assembly& assembly) {
+Result<void> set_up_extensions(const Assembly& assembly) {
   for (const auto& extension : assembly.extensions) {
     if (fault_injected(FaultPoint::extension))
-      return BuildError{"cannot set up the extension " + std::string(extension.name)};
+      return Failure{"cannot set up the extension " + std::string(extension.name)};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<BuildError> GtkShellApplication::build(Assembly assembly) {
+Result<void> GtkShellApplication::build(Assembly assembly) {
   WebKitWebContext* web_context = webkit_web_context_get_default();
   gtk::register_asset_scheme(web_context, context_);
   network_session_.reset(gtk::create_network_session(web_context));
@@ -75,14 +75,14 @@ std::optional<BuildError> GtkShellApplication::build(Assembly assembly) {
   const std::vector<std::string> origins(own.begin(), own.end());
   auto window = gtk::create_main_window(context_.config.main_window, context_.config.identity.identifier,
                                         {web_context, network_session_.get(), gtk::automation_build, origins});
-  if (auto* error = std::get_if<BuildError>(&window)) return std::move(*error);
-  window_ = std::get<gtk::MainWindow>(window);
+  if (!window.ok()) return Failure{window.error()};
+  window_ = window.value();
   // Closing the main window, the last one, ends the event loop.
   g_signal_connect_swapped(window_.window, "destroy", G_CALLBACK(g_main_loop_quit), loop_.get());
   if (fault_injected(FaultPoint::exception)) throw std::runtime_error("injected fault after the main window");
   gtk::allow_automation(web_context, window_.web_view, context_.config.identity);
 
-  if (auto error = set_up_extensions(assembly)) return error;
+  if (auto set_up = set_up_extensions(assembly); !set_up.ok()) return set_up;
   desktop_ = std::make_unique<gtk::GtkDesktop>(window_.window);
   bridge_ = std::make_unique<Bridge>(std::move(assembly), context_, *desktop_);
   gtk::open_page_bridge(window_.web_view, *bridge_);
@@ -90,7 +90,7 @@ std::optional<BuildError> GtkShellApplication::build(Assembly assembly) {
   const std::string url = start_url(context_.config);
   gtk::recover_from_web_process_end(window_.window, window_.web_view, url);
   webkit_web_view_load_uri(window_.web_view, url.c_str());
-  return std::nullopt;
+  return {};
 }
 
 std::string no_display_description() {
@@ -109,12 +109,12 @@ BuildResult build_application(Assembly assembly, const AppContext& context) {
   g_set_prgname(identifier.c_str());
   g_set_application_name(product.c_str());
   // Checked before any other GTK call, so a missing display is one clean line.
-  if (fault_injected(FaultPoint::display) || !gtk_init_check()) return BuildError{no_display_description()};
+  if (fault_injected(FaultPoint::display) || !gtk_init_check()) return Failure{no_display_description()};
   // The viewer writes no files of its own; the file chooser would record
   // every chosen document in the recent-files list.
   g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   auto application = std::make_unique<GtkShellApplication>(context);
-  if (auto error = application->build(std::move(assembly))) return std::move(*error);
+  if (auto built = application->build(std::move(assembly)); !built.ok()) return Failure{built.error()};
   return std::unique_ptr<Application>(std::move(application));
 }
 

@@ -11,8 +11,8 @@ namespace {
 using Done = std::function<void(shell::Status)>;
 
 shell::Status status_of(gboolean ok, GError* error) {
-  if (ok) return std::nullopt;
-  return std::string(error != nullptr ? error->message : "the system could not open it");
+  if (ok) return {};
+  return Failure{error != nullptr ? error->message : "the system could not open it"};
 }
 
 void on_launched(GObject*, GAsyncResult* result, gpointer data) {
@@ -40,7 +40,7 @@ struct Reveal {
 void on_shown(GObject* bus, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Reveal> reveal(static_cast<Reveal*>(data));
   g_autoptr(GVariant) answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, nullptr);
-  if (answer != nullptr) return reveal->done(std::nullopt);
+  if (answer != nullptr) return reveal->done(shell::Status());
   launch_default(reveal->parent, reveal->folder_uri.c_str(), std::move(reveal->done));
 }
 

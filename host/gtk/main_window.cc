@@ -46,10 +46,10 @@ WebKitWebView* create_web_view(const MainWindowParts& parts) {
 
 }  // namespace
 
-std::variant<MainWindow, shell::BuildError> create_main_window(const WindowSettings& settings,
-                                                               std::string_view icon_name, MainWindowParts parts) {
+Result<MainWindow> create_main_window(const WindowSettings& settings, std::string_view icon_name,
+                                      MainWindowParts parts) {
   using shell::fault_injected, shell::FaultPoint;
-  if (fault_injected(FaultPoint::window)) return shell::BuildError{"cannot create the main window"};
+  if (fault_injected(FaultPoint::window)) return Failure{"cannot create the main window"};
   auto* window = GTK_WINDOW(gtk_window_new());
   const std::string title(settings.title);
   const std::string icon(icon_name);
@@ -60,7 +60,7 @@ std::variant<MainWindow, shell::BuildError> create_main_window(const WindowSetti
   WebKitWebView* web_view = fault_injected(FaultPoint::web_view) ? nullptr : create_web_view(parts);
   if (web_view == nullptr) {
     gtk_window_destroy(window);
-    return shell::BuildError{"cannot create the web view of the main window"};
+    return Failure{"cannot create the web view of the main window"};
   }
   gtk_window_set_child(window, GTK_WIDGET(web_view));
   return MainWindow{window, web_view};

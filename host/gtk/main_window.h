@@ -8,7 +8,6 @@
 #include <webkit/webkit.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace ombrix::gtk {
@@ -26,7 +25,7 @@ struct MainWindow {
 };
 
 // The window is created hidden; nothing is left behind when it fails.
-std::variant<MainWindow, shell::BuildError> create_main_window(const WindowSettings& settings,
-                                                               std::string_view icon_name, MainWindowParts parts);
+Result<MainWindow> create_main_window(const WindowSettings& settings, std::string_view icon_name,
+                                      MainWindowParts parts);
 
 }  // namespace ombrix::gtk

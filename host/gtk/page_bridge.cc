@@ -36,11 +36,13 @@ JSCValue* to_js(JSCContext* js, nlohmann::json& value) {
 // Always a record { ok, value } or { ok, error }: the page gets the host's
 // failure text itself, never an engine error object.
 void reply_with(WebKitScriptMessageReply* reply, JSCContext* js, CommandAnswer answer) {
+  const bool succeeded = answer.ok();
+  nlohmann::json carried = succeeded ? std::move(answer.value()) : nlohmann::json(answer.error());
   g_autoptr(JSCValue) record = jsc_value_new_object(js, nullptr, nullptr);
-  g_autoptr(JSCValue) ok = jsc_value_new_boolean(js, answer.ok);
-  g_autoptr(JSCValue) value = to_js(js, answer.value);
+  g_autoptr(JSCValue) ok = jsc_value_new_boolean(js, succeeded);
+  g_autoptr(JSCValue) value = to_js(js, carried);
   jsc_value_object_set_property(record, "ok", ok);
-  jsc_value_object_set_property(record, answer.ok ? "value" : "error", value);
+  jsc_value_object_set_property(record, succeeded ? "value" : "error", value);
   webkit_script_message_reply_return_value(reply, record);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace ombrix::shell {
 namespace {
@@ -41,8 +42,8 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-CommandAnswer succeed(json value) { return {true, std::move(value)}; }
-CommandAnswer fail(std::string message) { return {false, json(std::move(message))}; }
+CommandAnswer succeed(json value) { return value; }
+CommandAnswer fail(std::string message) { return Failure{std::move(message)}; }
 
 std::string origin_of(std::string_view url) {
   const auto scheme_end = url.find("://");
@@ -91,6 +92,8 @@ void Bridge::handle_message(std::string_view message, const PageSender& sender, 
     dispatch(cmd->get_ref<const std::string&>(), record, sender, answer);
   } catch (const ArgumentError& error) {
     answer(fail(error.message()));
+  } catch (const std::bad_alloc&) {
+    answer(fail("out of memory"));
   } catch (const std::exception& error) {
     answer(fail(std::string("internal error: ") + error.what()));
   } catch (...) {

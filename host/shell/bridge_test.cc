@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace ombrix::shell {
@@ -29,7 +31,7 @@ struct BridgeTest : ::testing::Test {
     answers.clear();
     bridge.handle_message(text, {origin, "main"}, [this](CommandAnswer answer) { answers.push_back(answer); });
     EXPECT_LE(answers.size(), 1u);
-    return answers.empty() ? CommandAnswer{false, "no answer"} : answers.front();
+    return answers.empty() ? CommandAnswer(Failure{"no answer"}) : answers.front();
   }
 };
 
@@ -38,12 +40,12 @@ json call(std::string_view cmd, json args = json::object()) { return {{"cmd", cm
 TEST_F(BridgeTest, OwnCommandsNeedNoGrantFromAnyOrigin) {
   for (std::string_view origin : {own_origin, std::string_view("https://example.com"), std::string_view("")}) {
     const auto paths = send(call("cli_open_paths"), origin);
-    EXPECT_TRUE(paths.ok) << origin;
-    EXPECT_TRUE(paths.value.is_array()) << origin;
+    EXPECT_TRUE(paths.ok()) << origin;
+    EXPECT_TRUE(paths.value().is_array()) << origin;
 
     const auto missing = send(call("read_text_file", {{"path", "/nonexistent/ombrix/file.vmd"}}), origin);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_TRUE(missing.value.is_string());
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.error().empty());
   }
 }
 
@@ -52,8 +54,8 @@ TEST_F(BridgeTest, ReadsAFileThroughTheCommandHandler) {
   const testing::TempDir folder;
   const std::string path = folder.write("a.vmd", std::string("a\0b", 3));
   const auto answer = send(call("read_text_file", {{"path", path}}));
-  EXPECT_TRUE(answer.ok);
-  EXPECT_EQ(answer.value, json(std::string("a\0b", 3)));
+  EXPECT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), json(std::string("a\0b", 3)));
 }
 
 TEST_F(BridgeTest, RefusedOperationsFailAndDoNotRun) {
@@ -76,8 +78,8 @@ TEST_F(BridgeTest, RefusedOperationsFailAndDoNotRun) {
   };
   for (const auto& row : rows) {
     const auto answer = send(row.message, row.origin);
-    EXPECT_FALSE(answer.ok) << row.message;
-    EXPECT_EQ(answer.value, json(row.error)) << row.message;
+    EXPECT_FALSE(answer.ok()) << row.message;
+    EXPECT_EQ(answer.error(), row.error) << row.message;
   }
   EXPECT_TRUE(desktop.opened.empty());
   EXPECT_FALSE(desktop.open_options);
@@ -86,38 +88,38 @@ TEST_F(BridgeTest, RefusedOperationsFailAndDoNotRun) {
 TEST_F(BridgeTest, AdmittedOperationsRun) {
   for (std::string_view url : {"https://example.com/a?b#c", "http://x", "mailto:a@b.c", "tel:+90"}) {
     const auto answer = send(call("opener.open_url", {{"url", url}}));
-    EXPECT_TRUE(answer.ok) << url;
-    EXPECT_EQ(answer.value, json(nullptr));
+    EXPECT_TRUE(answer.ok()) << url;
+    EXPECT_EQ(answer.value(), json(nullptr));
     EXPECT_EQ(desktop.opened.back(), "url:" + std::string(url));
   }
   const auto reveal = send(call("opener.reveal_item", {{"path", "/tmp/a.vmd"}}));
-  EXPECT_FALSE(reveal.ok);
-  EXPECT_EQ(reveal.value, json("no file manager"));
+  EXPECT_FALSE(reveal.ok());
+  EXPECT_EQ(reveal.error(), "no file manager");
   EXPECT_EQ(desktop.opened.back(), "reveal:/tmp/a.vmd");
 }
 
 TEST_F(BridgeTest, AdmittedButUnservedOperationIsNotFound) {
   const auto answer = send(call("window.title"));
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.value, json("command window.title not found"));
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "command window.title not found");
 }
 
 TEST_F(BridgeTest, MalformedMessagesFailWithPlainText) {
   for (std::string_view text : {"", "not json", "[]", "null", R"({"args":{}})", R"({"cmd":7})"}) {
     const auto answer = send_text(text);
-    EXPECT_FALSE(answer.ok) << text;
-    EXPECT_EQ(answer.value, json("invalid bridge message: expected { cmd, args }")) << text;
+    EXPECT_FALSE(answer.ok()) << text;
+    EXPECT_EQ(answer.error(), "invalid bridge message: expected { cmd, args }") << text;
   }
   // Arguments that are not a record count as an empty one.
   const auto answer = send_text(R"({"cmd":"read_text_file","args":[1]})");
-  EXPECT_FALSE(answer.ok);
-  EXPECT_TRUE(answer.value.is_string());
+  EXPECT_FALSE(answer.ok());
+  EXPECT_FALSE(answer.error().empty());
 }
 
 TEST_F(BridgeTest, BadArgumentsNameTheOperationAndKey) {
   const auto answer = send(call("dialog.message", {{"message", 5}}));
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.value, json("invalid args `message` for command `dialog.message`: expected a string"));
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "invalid args `message` for command `dialog.message`: expected a string");
   EXPECT_FALSE(desktop.message_options);
 }
 
@@ -128,7 +130,30 @@ TEST_F(BridgeTest, DialogAnswersArriveLaterAndOnce) {
   desktop.open_done({"/home/u/a.vmd"});
   desktop.open_done({"/home/u/b.vmd"});
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0].value, json("/home/u/a.vmd"));
+  EXPECT_EQ(answers[0].value(), json("/home/u/a.vmd"));
+}
+
+// The bridge is where a request enters the host: whatever an operation
+// throws becomes that request's one failure text.
+TEST(BridgeBoundary, WhatAnOperationThrowsBecomesItsFailure) {
+  const AppContext context = build_app_context();
+  FakeDesktop desktop;
+  const OperationFn out_of_memory = [](Desktop&, const json&, Respond) { throw std::bad_alloc(); };
+  const OperationFn broken = [](Desktop&, const json&, Respond) { throw std::runtime_error("broken"); };
+  Bridge bridge{Assembly{{Extension{"dialog", "", {{op::dialog_open, out_of_memory}, {op::dialog_save, broken}}}},
+                         &handle_command},
+                context, desktop};
+  const std::pair<std::string_view, std::string_view> rows[] = {
+      {"dialog.open", "out of memory"},
+      {"dialog.save", "internal error: broken"},
+  };
+  for (const auto& [operation, failure] : rows) {
+    std::vector<CommandAnswer> answers;
+    bridge.handle_message(call(operation).dump(), {own_origin, "main"},
+                          [&answers](CommandAnswer answer) { answers.push_back(std::move(answer)); });
+    ASSERT_EQ(answers.size(), 1u) << operation;
+    EXPECT_EQ(answers[0].error(), failure) << operation;
+  }
 }
 
 TEST(OriginOf, KeepsSchemeAndAuthority) {

@@ -1,6 +1,7 @@
 #include "context_thread.h"
 
 #include "fault_injection.h"
+#include "start_failure.h"
 
 #include <pthread.h>
 
@@ -29,7 +30,7 @@ void* construct(void* data) {
   return nullptr;
 }
 
-ThreadFailure thread_failure(int code) {
+Failure thread_failure(int code) {
   return {"unable to create thread with 8MiB stack: " + std::string(std::strerror(code))};
 }
 
@@ -41,7 +42,7 @@ int start_thread(pthread_t* thread, const pthread_attr_t* attributes, Constructi
 
 }  // namespace
 
-std::variant<AppContext, ThreadFailure, ContextFailure> build_context_on_thread() {
+Result<AppContext> build_context_on_thread() {
   pthread_attr_t attributes;
   if (int code = pthread_attr_init(&attributes); code != 0) return thread_failure(code);
   Construction construction;
@@ -51,7 +52,8 @@ std::variant<AppContext, ThreadFailure, ContextFailure> build_context_on_thread(
   pthread_attr_destroy(&attributes);
   if (code != 0) return thread_failure(code);
   pthread_join(thread, nullptr);
-  if (!construction.context) return ContextFailure{"the application context failed during its creation"};
+  if (!construction.context)
+    return Failure{start_failure_line("the application context failed during its creation")};
   return std::move(*construction.context);
 }
 

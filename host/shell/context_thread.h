@@ -3,23 +3,15 @@
 // waits for it.
 
 #include "../core/app_context.h"
+#include "../core/result.h"
 
 #include <string>
-#include <variant>
 
 namespace ombrix::shell {
 
-// The construction thread could not be started: the whole line for the
-// standard error stream.
-struct ThreadFailure {
-  std::string message;
-};
-
-// The thread ran, but building the context failed inside it.
-struct ContextFailure {
-  std::string description;
-};
-
-std::variant<AppContext, ThreadFailure, ContextFailure> build_context_on_thread();
+// The context, or the whole line for the standard error stream: the thread's
+// own line when it cannot be started, the start-failure line when building
+// the context failed inside it.
+Result<AppContext> build_context_on_thread();
 
 }  // namespace ombrix::shell

@@ -62,8 +62,8 @@ TEST(DialogExtension, OpenDialogAnswers) {
     ASSERT_TRUE(run.desktop.open_done) << row.args;
     run.desktop.open_done(row.chosen);
     ASSERT_EQ(run.answers.size(), 1u);
-    EXPECT_TRUE(run.answers[0].ok);
-    EXPECT_EQ(run.answers[0].value, row.answer) << row.args;
+    EXPECT_TRUE(run.answers[0].ok());
+    EXPECT_EQ(run.answers[0].value(), row.answer) << row.args;
   }
 }
 
@@ -86,13 +86,13 @@ TEST(DialogExtension, NamesThatAreNotUtf8FailTheRequest) {
     run(dialog_extension(), "dialog.open", row.args);
     run.desktop.open_done(row.chosen);
     ASSERT_EQ(run.answers.size(), 1u);
-    EXPECT_FALSE(run.answers[0].ok) << row.shown;
-    EXPECT_EQ(run.answers[0].value, "the chosen file's name is not valid UTF-8: " + std::string(row.shown));
+    EXPECT_FALSE(run.answers[0].ok()) << row.shown;
+    EXPECT_EQ(run.answers[0].error(), "the chosen file's name is not valid UTF-8: " + std::string(row.shown));
   }
   Harness run;
   run(dialog_extension(), "dialog.save", json::object());
   run.desktop.save_done("/d/bad\xFF.pdf");
-  EXPECT_EQ(run.answers.at(0).value, "the chosen file's name is not valid UTF-8: /d/bad\\xFF.pdf");
+  EXPECT_EQ(run.answers.at(0).error(), "the chosen file's name is not valid UTF-8: /d/bad\\xFF.pdf");
 }
 
 TEST(DialogExtension, MalformedFiltersAreRejected) {
@@ -110,7 +110,7 @@ TEST(DialogExtension, SaveDialogAnswersPathOrNull) {
   ASSERT_TRUE(run.desktop.save_options);
   EXPECT_EQ(run.desktop.save_options->default_path, "/tmp/x.pdf");
   run.desktop.save_done(std::nullopt);
-  EXPECT_EQ(run.answers.at(0).value, json(nullptr));
+  EXPECT_EQ(run.answers.at(0).value(), json(nullptr));
 }
 
 TEST(DialogExtension, MessageBoxAnswersTheButton) {
@@ -141,7 +141,7 @@ TEST(DialogExtension, MessageBoxAnswersTheButton) {
     EXPECT_EQ(run.desktop.message_options->kind, MessageKind::warning);
     EXPECT_EQ(run.desktop.message_options->buttons, row.set) << row.buttons;
     run.desktop.message_done(row.pressed);
-    EXPECT_EQ(run.answers.at(0).value, json(row.answer)) << row.buttons;
+    EXPECT_EQ(run.answers.at(0).value(), json(row.answer)) << row.buttons;
   }
 }
 

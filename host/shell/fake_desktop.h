@@ -28,15 +28,15 @@ struct FakeDesktop final : Desktop {
   }
   void open_url(std::string_view url, std::function<void(Status)> done) override {
     opened.push_back("url:" + std::string(url));
-    done(std::nullopt);
+    done(Status());
   }
   void open_path(std::string_view path, std::function<void(Status)> done) override {
     opened.push_back("path:" + std::string(path));
-    done(std::nullopt);
+    done(Status());
   }
   void reveal_item(std::string_view path, std::function<void(Status)> done) override {
     opened.push_back("reveal:" + std::string(path));
-    done(std::string("no file manager"));
+    done(Failure{"no file manager"});
   }
 };
 

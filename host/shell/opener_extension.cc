@@ -36,8 +36,8 @@ constexpr std::string_view init_script = R"js((() => {
 )js";
 
 std::function<void(Status)> answer_status(Respond respond) {
-  return [respond = std::move(respond)](Status failure) {
-    respond(failure ? fail(std::move(*failure)) : succeed(nullptr));
+  return [respond = std::move(respond)](Status status) {
+    respond(status.ok() ? succeed(nullptr) : fail(status.error()));
   };
 }
 

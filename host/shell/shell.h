@@ -54,8 +54,8 @@ struct MessageOptions {
   MessageButtons buttons = MessageButtons::ok;
 };
 
-// Nothing on success, the failure text otherwise.
-using Status = std::optional<std::string>;
+// Done, or the failure text.
+using Status = Result<void>;
 
 // The desktop services the extensions stand on. Every call happens on the
 // user-interface thread; callbacks arrive there too.
@@ -93,8 +93,7 @@ struct Extension {
   std::vector<Operation> operations;
 };
 
-using CommandHandler = std::optional<CommandAnswer> (*)(std::string_view name,
-                                                        const nlohmann::json& args) noexcept;
+using CommandHandler = std::optional<CommandAnswer> (*)(std::string_view name, const nlohmann::json& args);
 
 // What the host hands to the shell, in the order it was assembled.
 struct Assembly {
@@ -109,11 +108,8 @@ class Application {
   virtual int run() = 0;
 };
 
-struct BuildError {
-  std::string description;
-};
-
-using BuildResult = std::variant<std::unique_ptr<Application>, BuildError>;
+// The built application, or the shell's description of what failed.
+using BuildResult = Result<std::unique_ptr<Application>>;
 
 // Implemented by the backend: opens the display, creates the main window with
 // its web view, serves the built-in assets and opens the page bridge.
