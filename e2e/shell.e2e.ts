@@ -219,7 +219,7 @@ describe("application shell", { timeout: 600_000 }, () => {
     const ask = (): Promise<unknown> =>
       session.execute(`const [options] = arguments;
         window.__reply = undefined;
-        window.webkit.messageHandlers.ombrix.postMessage({ cmd: "dialog.open", args: { options } })
+        window.ombrixHost.send({ cmd: "dialog.open", args: { options } })
           .then((reply) => { window.__reply = reply; });`, options);
     const reply = (): Promise<unknown> =>
       waitFor("the dialog's answer", () => session.execute<unknown>("return window.__reply ?? undefined").then((v) => v ?? undefined));

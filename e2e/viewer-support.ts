@@ -14,6 +14,8 @@ import { callBridge, startProgram, WAIT_TIMEOUT_MS, waitFor, WM_CLASS } from "./
 import type { Session } from "./harness/webdriver.ts";
 import { programWindows, screenshot } from "./harness/x11.ts";
 
+export { shellSnapshot, type ShellSnapshot } from "./harness/shell-snapshot.ts";
+
 export {
   cancelDialog,
   chooseFile,
@@ -91,24 +93,6 @@ export async function withProgram<T>(
   }
 }
 
-/** What the shell page shows, read in one round trip. */
-export interface ShellSnapshot {
-  /** Tag, class and text of each child of the shell container. */
-  readonly shell: { tag: string; className: string; text: string }[];
-  /** Tag, class, type and text of each child of the toolbar. */
-  readonly toolbar: { tag: string; className: string; type: string | null; text: string }[];
-}
-
-export function shellSnapshot(session: Session): Promise<ShellSnapshot> {
-  return session.execute<ShellSnapshot>(`
-    const shell = document.querySelector("#root > .shell");
-    const toolbar = shell.querySelector(":scope > header.toolbar");
-    return {
-      shell: [...shell.children].map((e) => ({ tag: e.localName, className: e.className, text: e.textContent })),
-      toolbar: [...toolbar.children].map((e) => ({
-        tag: e.localName, className: e.className, type: e.getAttribute("type"), text: e.textContent })),
-    };`);
-}
 
 /** Waits until the shell container has a child that matches `selector`. */
 export function waitForContent(session: Session, selector: string, timeoutMs = WAIT_TIMEOUT_MS): Promise<true> {

@@ -6,11 +6,10 @@
 
 import { spawn } from "node:child_process";
 import { mkdir, mkdtemp, rm } from "node:fs/promises";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { stopProcess } from "../harness/desktop.ts";
+import { freePort, stopProcess } from "../harness/desktop.ts";
 import { waitFor } from "../harness/program.ts";
 import { Session } from "../harness/webdriver.ts";
 
@@ -31,17 +30,6 @@ export interface Chromium {
   /** Loads `url` in the window; answers once the page has loaded. */
   navigate(url: string): Promise<void>;
   stop(): Promise<void>;
-}
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const address = server.address();
-      server.close(() => (typeof address === "object" && address ? resolve(address.port) : reject()));
-    });
-  });
 }
 
 export async function startChromium(): Promise<Chromium> {

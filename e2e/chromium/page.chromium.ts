@@ -14,6 +14,7 @@ import { after, before, describe, test } from "node:test";
 
 import { buildOpenResult } from "../../page/pipeline/index.ts";
 import { waitFor } from "../harness/program.ts";
+import { shellSnapshot, type ShellSnapshot as Snapshot } from "../harness/shell-snapshot.ts";
 import { startChromium, type Chromium } from "./chromium.ts";
 import { servePage, type ServedPage } from "./served-page.ts";
 import { SENT_LOG, standInHostScript, type HostAnswers } from "./stand-in-host.ts";
@@ -46,11 +47,6 @@ const MISSING_PATH = `${FOLDER}yok.vmd`;
 
 const LIGHT = { bg: "#f6f7f9", rgb: "rgb(246, 247, 249)" };
 const DARK = { bg: "#121418", rgb: "rgb(18, 20, 24)" };
-
-interface Snapshot {
-  shell: { tag: string; className: string; text: string }[];
-  toolbar: { tag: string; className: string; type: string | null; text: string }[];
-}
 
 describe("the viewer page in Chromium", { timeout: 110_000 }, () => {
   let page: ServedPage;
@@ -98,15 +94,7 @@ describe("the viewer page in Chromium", { timeout: 110_000 }, () => {
     await chromium.session.execute(`window[arguments[0]].splice(arguments[1])`, SENT_LOG, before.length);
   }
 
-  const snapshot = (): Promise<Snapshot> =>
-    chromium.session.execute(`
-      const shell = document.querySelector("#root > .shell");
-      const toolbar = shell.querySelector(":scope > header.toolbar");
-      return {
-        shell: [...shell.children].map((e) => ({ tag: e.localName, className: e.className, text: e.textContent })),
-        toolbar: [...toolbar.children].map((e) => ({
-          tag: e.localName, className: e.className, type: e.getAttribute("type"), text: e.textContent })),
-      };`);
+  const snapshot = (): Promise<Snapshot> => shellSnapshot(chromium.session);
 
   const waitForShellChild = (selector: string): Promise<true> =>
     waitFor(`the shell to show ${selector}`, async () =>

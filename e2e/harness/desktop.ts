@@ -40,7 +40,8 @@ function firstLine(stream: Readable, what: string): Promise<string> {
   });
 }
 
-function freePort(): Promise<number> {
+/** A TCP port on the loopback address that nothing listens on right now. */
+export function freePort(): Promise<number> {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.once("error", reject);

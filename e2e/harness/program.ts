@@ -44,7 +44,7 @@ export async function startProgram(desktop: Desktop, args: readonly string[]): P
 export function callBridge(session: Session, cmd: string, args: Record<string, unknown> = {}): Promise<BridgeReply> {
   return session.executeAsync<BridgeReply>(
     `const [cmd, args, done] = arguments;
-     window.webkit.messageHandlers.ombrix.postMessage({ cmd, args }).then(done, (e) => done({ thrown: String(e) }));`,
+     window.ombrixHost.send({ cmd, args }).then(done, (e) => done({ thrown: String(e) }));`,
     cmd,
     args,
   );
