@@ -24,7 +24,7 @@ std::string last_error_text() { return hresult_text(HRESULT_FROM_WIN32(GetLastEr
 
 }  // namespace
 
-std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const WindowSettings& settings) {
+Result<std::unique_ptr<MainWindow>> MainWindow::create(const WindowSettings& settings) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   std::unique_ptr<MainWindow> main(new MainWindow());
   // Without the icon resource the window has no icon of its own; start-up goes on.
@@ -40,14 +40,14 @@ std::variant<std::unique_ptr<MainWindow>, std::string> MainWindow::create(const 
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
   window_class.lpszClassName = class_name;
-  if (RegisterClassExW(&window_class) == 0) return "cannot register the window class: " + last_error_text();
+  if (RegisterClassExW(&window_class) == 0) return Failure{"cannot register the window class: " + last_error_text()};
 
   const std::wstring title = to_wide(settings.title);
   // Created hidden at the system's place; sized once its monitor's scale is known.
   const HWND window = CreateWindowExW(window_ex_style, class_name, title.c_str(), window_style, CW_USEDEFAULT,
                                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
                                       main.get());
-  if (window == nullptr) return "cannot create the main window: " + last_error_text();
+  if (window == nullptr) return Failure{"cannot create the main window: " + last_error_text()};
   const unsigned dpi = GetDpiForWindow(window);
   const Size outer = window_size_for_client(
       scale_for_dpi({settings.width, settings.height}, dpi != 0 ? dpi : logical_dpi), window_style,

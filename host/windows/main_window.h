@@ -4,6 +4,7 @@
 // user-interface thread and can stand in for the web view with a text.
 
 #include "../core/app_context.h"
+#include "../core/result.h"
 
 #include <windows.h>
 
@@ -11,7 +12,6 @@
 #include <memory>
 #include <queue>
 #include <string>
-#include <variant>
 
 namespace ombrix::windows {
 
@@ -20,7 +20,7 @@ inline constexpr int icon_resource = 32512;
 class MainWindow {
  public:
   // The system's reason when the window cannot be created.
-  static std::variant<std::unique_ptr<MainWindow>, std::string> create(const WindowSettings& settings);
+  static Result<std::unique_ptr<MainWindow>> create(const WindowSettings& settings);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;

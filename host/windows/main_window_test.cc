@@ -39,8 +39,8 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto created = MainWindow::create(settings);
-    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MainWindow>>(created)) << std::get<std::string>(created);
-    window = std::move(std::get<0>(created));
+    ASSERT_TRUE(created.ok()) << created.error();
+    window = std::move(created.value());
   }
   std::unique_ptr<MainWindow> window;
 };

@@ -5,8 +5,9 @@ namespace ombrix::windows {
 using nlohmann::json;
 
 std::string reply_json(const json& id, CommandAnswer answer) {
-  json reply = {{"id", id}, {"ok", answer.ok}};
-  reply[answer.ok ? "value" : "error"] = std::move(answer.value);
+  json reply = {{"id", id}, {"ok", answer.ok()}};
+  if (answer.ok()) reply["value"] = std::move(answer.value());
+  else reply["error"] = answer.error();
   // A text that is not UTF-8 must not stop the answer: its bad bytes are replaced.
   return reply.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -127,12 +127,12 @@ TEST(ReplyJson, CarriesTheAnswerWhole) {
     json expected;
   };
   const std::vector<Row> rows = {
-      {{true, "a\"b\\c\r\nd\0e\u00a0📄"s}, {{"id", 9}, {"ok", true}, {"value", "a\"b\\c\r\nd\0e\u00a0📄"s}}},
-      {{true, json::array({"x.vmd"})}, {{"id", 9}, {"ok", true}, {"value", {"x.vmd"}}}},
-      {{true, nullptr}, {{"id", 9}, {"ok", true}, {"value", nullptr}}},
-      {{false, "Dosya bulunamadı (os error 2)"}, {{"id", 9}, {"ok", false}, {"error", "Dosya bulunamadı (os error 2)"}}},
+      {json("a\"b\\c\r\nd\0e\u00a0📄"s), {{"id", 9}, {"ok", true}, {"value", "a\"b\\c\r\nd\0e\u00a0📄"s}}},
+      {json::array({"x.vmd"}), {{"id", 9}, {"ok", true}, {"value", {"x.vmd"}}}},
+      {json(nullptr), {{"id", 9}, {"ok", true}, {"value", nullptr}}},
+      {Failure{"Dosya bulunamadı (os error 2)"}, {{"id", 9}, {"ok", false}, {"error", "Dosya bulunamadı (os error 2)"}}},
       // Bytes that are not UTF-8 cannot stop the answer.
-      {{true, "a\xff"}, {{"id", 9}, {"ok", true}, {"value", "a\ufffd"}}},
+      {json("a\xff"), {{"id", 9}, {"ok", true}, {"value", "a\ufffd"}}},
   };
   for (const auto& row : rows) {
     const std::string reply = reply_json(9, row.answer);

@@ -23,15 +23,15 @@ using CreateEnvironment = HRESULT(STDAPICALLTYPE*)(PCWSTR, PCWSTR, ICoreWebView2
 
 // The loader beside the program, never one from the current folder. It stays
 // loaded: threads of its own may still run in it after a failure.
-std::variant<CreateEnvironment, std::string> load_loader() {
+Result<CreateEnvironment> load_loader() {
   const HMODULE loader =
       LoadLibraryExW(L"WebView2Loader.dll", nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (loader == nullptr) return "WebView2Loader.dll: " + hresult_text(HRESULT_FROM_WIN32(GetLastError()));
+  if (loader == nullptr) return Failure{"WebView2Loader.dll: " + hresult_text(HRESULT_FROM_WIN32(GetLastError()))};
   const FARPROC entry = GetProcAddress(loader, "CreateCoreWebView2EnvironmentWithOptions");
   if (entry == nullptr) {
     const std::string reason = hresult_text(HRESULT_FROM_WIN32(GetLastError()));
     FreeLibrary(loader);
-    return "WebView2Loader.dll: " + reason;
+    return Failure{"WebView2Loader.dll: " + reason};
   }
   return reinterpret_cast<CreateEnvironment>(reinterpret_cast<void*>(entry));
 }
@@ -75,13 +75,13 @@ bool run_messages_until(const bool& done) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<WebView>, std::string> WebView::create(Parts parts) {
+Result<std::unique_ptr<WebView>> WebView::create(Parts parts) {
   const AppContext& context = parts.context;
   const HWND parent = parts.window.handle();
   std::unique_ptr<WebView> view(new WebView(std::move(parts)));
   auto loader = load_loader();
-  if (auto* reason = std::get_if<std::string>(&loader)) return std::move(*reason);
-  const CreateEnvironment create_environment = std::get<CreateEnvironment>(loader);
+  if (!loader.ok()) return Failure{loader.error()};
+  const CreateEnvironment create_environment = loader.value();
 
   // Shared with the engine's callbacks, which may outlive this call.
   struct Creation {
@@ -112,12 +112,12 @@ std::variant<std::unique_ptr<WebView>, std::string> WebView::create(Parts parts)
   const std::wstring data_folder = user_data_folder(context.config.identity.identifier);
   const HRESULT started = create_environment(nullptr, data_folder.empty() ? nullptr : data_folder.c_str(),
                                              options.Get(), environment_created.Get());
-  if (FAILED(started)) return hresult_text(started);
-  if (!run_messages_until(creation->done)) return std::string("the event loop ended while the web view was created");
-  if (FAILED(creation->outcome)) return hresult_text(creation->outcome);
+  if (FAILED(started)) return Failure{hresult_text(started)};
+  if (!run_messages_until(creation->done)) return Failure{"the event loop ended while the web view was created"};
+  if (FAILED(creation->outcome)) return Failure{hresult_text(creation->outcome)};
   view->environment_ = creation->environment;
   view->controller_ = creation->controller;
-  if (const HRESULT result = view->configure(); FAILED(result)) return hresult_text(result);
+  if (const HRESULT result = view->configure(); FAILED(result)) return Failure{hresult_text(result)};
   return view;
 }
 

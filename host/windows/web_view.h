@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <variant>
 
 namespace ombrix::windows {
 
@@ -32,7 +31,7 @@ class WebView {
 
   // Waits, running the window's messages, until the engine is up or has
   // failed; the reason on failure.
-  static std::variant<std::unique_ptr<WebView>, std::string> create(Parts parts);
+  static Result<std::unique_ptr<WebView>> create(Parts parts);
   ~WebView();
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;

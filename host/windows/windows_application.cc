@@ -12,7 +12,6 @@
 #include <objbase.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace ombrix::shell {
@@ -27,8 +26,8 @@ class WindowsApplication final : public Application {
     window_.reset();
   }
 
-  // Nothing on success, the reason otherwise; the window stays hidden either way.
-  std::optional<BuildError> build(Assembly assembly);
+  // Done, or the reason; the window stays hidden either way.
+  Result<void> build(Assembly assembly);
 
   int run() override {
     window_->show();
@@ -42,7 +41,7 @@ class WindowsApplication final : public Application {
 
  private:
   // The web view, with the page loading; the reason when it cannot be created.
-  std::optional<std::string> start_web_view();
+  Result<void> start_web_view();
   // After the engine's browser process ended: a new view in the same window.
   void replace_web_view();
 
@@ -54,27 +53,28 @@ class WindowsApplication final : public Application {
   std::unique_ptr<windows::WebView> web_view_;
 };
 
-std::optional<BuildError> WindowsApplication::build(Assembly assembly) {
+Result<void> WindowsApplication::build(Assembly assembly) {
   auto window = windows::MainWindow::create(context_.config.main_window);
-  if (auto* reason = std::get_if<std::string>(&window)) return BuildError{std::move(*reason)};
-  window_ = std::move(std::get<0>(window));
+  if (!window.ok()) return Failure{window.error()};
+  window_ = std::move(window.value());
   desktop_ = std::make_unique<windows::WindowsDesktop>(*window_);
   bridge_ = std::make_unique<Bridge>(std::move(assembly), context_, *desktop_);
-  if (auto reason = start_web_view()) return BuildError{"the web view cannot be created: " + *reason};
-  return std::nullopt;
+  if (auto started = start_web_view(); !started.ok())
+    return Failure{"the web view cannot be created: " + started.error()};
+  return {};
 }
 
-std::optional<std::string> WindowsApplication::start_web_view() {
+Result<void> WindowsApplication::start_web_view() {
   auto web_view = windows::WebView::create({*window_, context_, *bridge_, recovery_, [this] { replace_web_view(); }});
-  if (auto* reason = std::get_if<std::string>(&web_view)) return std::move(*reason);
-  web_view_ = std::move(std::get<0>(web_view));
+  if (!web_view.ok()) return Failure{web_view.error()};
+  web_view_ = std::move(web_view.value());
   web_view_->load_start_page();
-  return std::nullopt;
+  return {};
 }
 
 void WindowsApplication::replace_web_view() {
   web_view_.reset();
-  if (start_web_view()) window_->show_text(windows::lasting_engine_failure_text);
+  if (!start_web_view().ok()) window_->show_text(windows::lasting_engine_failure_text);
 }
 
 }  // namespace
@@ -85,9 +85,9 @@ BuildResult build_application(Assembly assembly, const AppContext& context) {
   // The engine and the file dialogs need a single-threaded apartment on this thread.
   if (const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
       FAILED(result))
-    return BuildError{"cannot initialise COM: " + windows::hresult_text(result)};
+    return Failure{"cannot initialise COM: " + windows::hresult_text(result)};
   auto application = std::make_unique<WindowsApplication>(context);
-  if (auto error = application->build(std::move(assembly))) return std::move(*error);
+  if (auto built = application->build(std::move(assembly)); !built.ok()) return Failure{built.error()};
   return std::unique_ptr<Application>(std::move(application));
 }
 

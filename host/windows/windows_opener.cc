@@ -12,8 +12,8 @@ shell::Status open_with_default_handler(HWND parent, std::string_view target) {
   const std::wstring wide = to_wide(target);
   const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(parent, L"open", wide.c_str(), nullptr, nullptr,
                                                                SW_SHOWNORMAL));
-  if (result > 32) return std::nullopt;
-  return hresult_text(HRESULT_FROM_WIN32(GetLastError()));
+  if (result > 32) return {};
+  return Failure{hresult_text(HRESULT_FROM_WIN32(GetLastError()))};
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ void WindowsDesktop::reveal_item(std::string_view path, std::function<void(shell
   HRESULT result = SHParseDisplayName(to_wide(path).c_str(), nullptr, &item, 0, nullptr);
   if (SUCCEEDED(result)) result = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
   CoTaskMemFree(item);
-  done(SUCCEEDED(result) ? shell::Status() : shell::Status(hresult_text(result)));
+  done(SUCCEEDED(result) ? shell::Status() : shell::Status(Failure{hresult_text(result)}));
 }
 
 }  // namespace ombrix::windows
