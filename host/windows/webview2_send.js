@@ -2,7 +2,10 @@
 // reply of their own, so each request gets a number and the host posts back
 // { id, ok, value } or { id, ok, error } with the same number.
 (() => {
-  const webview = window.chrome.webview;
+  // The engine places this script into frames too; only the viewer's own page
+  // speaks to the host.
+  const webview = window === window.top ? window.chrome?.webview : undefined;
+  if (webview === undefined) return () => Promise.reject(new Error("no host in this frame"));
   const pending = new Map();
   let last = 0;
   webview.addEventListener("message", (event) => {
