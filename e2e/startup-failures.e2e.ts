@@ -6,11 +6,11 @@
 
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdir, mkdtemp, readdir, readFile, rm } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile } from "node:fs/promises";
 import { join, relative } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
+import { removeTree, startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
 import { watchMaps } from "./harness/map-watch.ts";
 import { OMBRIX_BIN } from "./harness/program.ts";
 
@@ -96,7 +96,7 @@ describe("start-up failures", { timeout: 180_000 }, () => {
         assert.deepEqual(mapped, [], "windows mapped");
         assert.deepEqual((await filesUnder(root)).filter((file) => !isDriverCache(file)), [], "files written");
       } finally {
-        await rm(root, { recursive: true, force: true });
+        await removeTree(root);
       }
     });
   }

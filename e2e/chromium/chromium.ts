@@ -5,11 +5,11 @@
 // the colour scheme emulated. stop() ends everything and removes the folder.
 
 import { spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm } from "node:fs/promises";
+import { mkdir, mkdtemp } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-import { freePort, stopProcess } from "../harness/desktop.ts";
+import { freePort, removeTree, stopProcess } from "../harness/desktop.ts";
 import { waitFor } from "../harness/program.ts";
 import { Session } from "../harness/webdriver.ts";
 
@@ -47,7 +47,7 @@ export async function startChromium(): Promise<Chromium> {
   const stop = async (): Promise<void> => {
     await session?.delete().catch(() => undefined);
     await stopProcess(driver);
-    await rm(dir, { recursive: true, force: true });
+    await removeTree(dir);
   };
   try {
     await waitFor("chromedriver to listen", async () =>

@@ -113,12 +113,21 @@ async function privateHome(dir: string): Promise<PrivateHome> {
   return home;
 }
 
+/**
+ * Removes a test's folder. A process that has just been ended (a web process,
+ * the graphics driver's shader cache) may still be writing into it for a
+ * moment, so a folder that refills is removed again.
+ */
+export function removeTree(dir: string): Promise<void> {
+  return rm(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+}
+
 export async function startDesktop(): Promise<Desktop> {
   const dir = await mkdtemp(join(tmpdir(), "ombrix-e2e-"));
   const children: ChildProcess[] = [];
   const stop = async (): Promise<void> => {
     for (const child of children.reverse()) await stopProcess(child);
-    await rm(dir, { recursive: true, force: true });
+    await removeTree(dir);
   };
   try {
     const log = join(dir, "opened.log");
