@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1")
 work=$(realpath -m "$2")
 
-export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+source "$here/../../scripts/lib/wine-prefix.sh"
+export WINEPREFIX="$work/wineprefix"
 unset DISPLAY WAYLAND_DISPLAY
 server_pid=
 cleanup() {
@@ -85,10 +86,7 @@ setup_failing=$(make_setup failing -DBOOTSTRAPPER_URL="${served%/*}/failing/Micr
 # The release build's check: the stand-in carries no Authenticode signature.
 setup_signature=$(make_setup signature -DBOOTSTRAPPER_URL="$served")
 
-if ! wineboot --init >"$work/wineboot.log" 2>&1; then
-  cat "$work/wineboot.log" >&2
-  exit 1
-fi
+wine_prefix "$WINEPREFIX"
 local_appdata=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')")
 start_menu=$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")"/Microsoft/Windows/Start Menu/Programs"
 instdir="$local_appdata/Programs/Ombrix"
