@@ -35,11 +35,11 @@ std::string escape_invalid_utf8(std::string_view bytes) {
   return shown;
 }
 
-std::optional<std::string> invalid_path_name(std::span<const std::string> paths) {
+Result<void> check_path_names(std::span<const std::string> paths) {
   for (const auto& path : paths) {
-    if (!is_valid_utf8(path)) return "the chosen file's name is not valid UTF-8: " + escape_invalid_utf8(path);
+    if (!is_valid_utf8(path)) return Failure{"the chosen file's name is not valid UTF-8: " + escape_invalid_utf8(path)};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace ombrix::shell

@@ -3,16 +3,16 @@
 // takes text. A name that is not valid UTF-8 is a failure the page can report,
 // never a path it cannot read or a silent cancel.
 
-#include <optional>
+#include "../core/result.h"
+
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace ombrix::shell {
 
-// The failure text for the first path that is not valid UTF-8; nothing when
-// all of them are.
-std::optional<std::string> invalid_path_name(std::span<const std::string> paths);
+// Fails with a text naming the first path that is not valid UTF-8.
+Result<void> check_path_names(std::span<const std::string> paths);
 
 // `bytes` with every byte that belongs to no valid UTF-8 sequence written as
 // \xNN, so the name can be shown.

@@ -60,7 +60,7 @@ void open_file(Desktop& desktop, const json& args, Respond respond) {
                            optional_text(options, name, "title"), optional_text(options, name, "defaultPath")};
   desktop.open_dialog(dialog, [multiple = dialog.multiple, respond](std::vector<std::string> paths) {
     if (paths.empty()) return respond(succeed(nullptr));
-    if (auto failure = invalid_path_name(paths)) return respond(fail(std::move(*failure)));
+    if (auto names = check_path_names(paths); !names.ok()) return respond(fail(names.error()));
     respond(succeed(multiple ? json(paths) : json(paths.front())));
   });
 }
@@ -72,7 +72,7 @@ void save_file(Desktop& desktop, const json& args, Respond respond) {
                            optional_text(options, name, "defaultPath")};
   desktop.save_dialog(dialog, [respond](std::optional<std::string> path) {
     if (!path) return respond(succeed(nullptr));
-    if (auto failure = invalid_path_name({&*path, 1})) return respond(fail(std::move(*failure)));
+    if (auto names = check_path_names({&*path, 1}); !names.ok()) return respond(fail(names.error()));
     respond(succeed(*path));
   });
 }
