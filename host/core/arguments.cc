@@ -15,9 +15,16 @@ std::optional<std::string> ArgumentReader::optional_text(const json& record, std
 }
 
 std::string ArgumentReader::required_text(std::string_view key) {
-  auto text = optional_text(key);
-  if (!text) reject(key, "a string");
-  return text.value_or("");
+  const auto member = args_.is_object() ? args_.find(key) : args_.end();
+  if (member == args_.end()) {
+    note(key, "missing required key `" + std::string(key) + "`");
+    return "";
+  }
+  if (!member->is_string()) {
+    reject(key, "a string");
+    return "";
+  }
+  return member->get<std::string>();
 }
 
 bool ArgumentReader::optional_flag(std::string_view key) {
@@ -31,9 +38,12 @@ bool ArgumentReader::optional_flag(std::string_view key) {
 }
 
 void ArgumentReader::reject(std::string_view key, std::string_view expected) {
+  note(key, "expected " + std::string(expected));
+}
+
+void ArgumentReader::note(std::string_view key, const std::string& reason) {
   if (failure_) return;
-  failure_ = Failure{"invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: expected " +
-                     std::string(expected)};
+  failure_ = Failure{"invalid args `" + std::string(key) + "` for command `" + std::string(command_) + "`: " + reason};
 }
 
 Result<void> ArgumentReader::status() const {

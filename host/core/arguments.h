@@ -1,7 +1,7 @@
 #pragma once
 // Reading a command's argument record, beside the command table: an absent or
-// null member takes its default, a member of the wrong kind is a failure that
-// names the command and the key. The reader keeps the first failure, so a
+// null optional member takes its default; a required member that is absent, or
+// a member of the wrong kind, is a failure that names the command and the key. The reader keeps the first failure, so a
 // record is read in one go and answered once.
 
 #include "result.h"
@@ -36,6 +36,8 @@ class ArgumentReader {
   const nlohmann::json& args_;
   std::string_view command_;
   std::optional<Failure> failure_;
+
+  void note(std::string_view key, const std::string& reason);
 };
 
 }  // namespace ombrix

@@ -23,7 +23,8 @@ TEST(ArgumentReader, AWrongKindIsAFailureNamingCommandAndKey) {
   } rows[] = {
       {{{"url", 5}}, "invalid args `url` for command `op`: expected a string"},
       {{{"url", nullptr}}, "invalid args `url` for command `op`: expected a string"},
-      {json::object(), "invalid args `url` for command `op`: expected a string"},
+      {json::object(), "invalid args `url` for command `op`: missing required key `url`"},
+      {json::array({"x"}), "invalid args `url` for command `op`: missing required key `url`"},
       {{{"url", "x"}, {"multiple", "yes"}}, "invalid args `multiple` for command `op`: expected a boolean"},
   };
   for (const auto& row : rows) {

@@ -1,5 +1,6 @@
 #include "command_handler.h"
 
+#include "arguments.h"
 #include "cli_open_paths.h"
 #include "read_text_file.h"
 
@@ -12,16 +13,11 @@ using nlohmann::json;
 
 CommandAnswer fail(std::string text) { return Failure{std::move(text)}; }
 
-// The rejection names the command and the key; nothing is opened.
-CommandAnswer reject_path(std::string_view reason) {
-  return fail("invalid args `path` for command `read_text_file`: " + std::string(reason));
-}
-
 CommandAnswer run_read_text_file(const json& args) {
-  if (!args.is_object() || !args.contains("path")) return reject_path("missing required key `path`");
-  const json& path = args["path"];
-  if (!path.is_string()) return reject_path("expected a string");
-  Result<std::string> text = read_text_file(path.get_ref<const std::string&>());
+  ArgumentReader read(args, command::read_text_file);
+  const std::string path = read.required_text("path");
+  if (Result<void> status = read.status(); !status.ok()) return fail(status.error());
+  Result<std::string> text = read_text_file(path);
   if (!text.ok()) return fail(text.error());
   // Moved, not copied: the text may be large.
   return json(std::move(text.value()));
