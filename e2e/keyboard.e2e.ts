@@ -26,10 +26,9 @@ import {
   chooseFile,
   clickAt,
   dialogWindow,
-  focusDialog,
   mainWindow,
-  noDialogWindow,
   preferScheme,
+  printToFile,
   waitForContent,
   waitForPaintedFrame,
   windowScreenshot,
@@ -351,14 +350,7 @@ describe("keyboard", { timeout: 600_000 }, () => {
           },
           20_000,
         );
-        await focusDialog(desktop);
-        await new Promise((done) => setTimeout(done, 500));
-        // Without CUPS the one printer is GTK's "Print to File": select it, then _Print.
-        await pressKeys(desktop, "Down");
-        await pressKeys(desktop, "space");
-        await new Promise((done) => setTimeout(done, 500));
-        await pressKeys(desktop, "alt+p");
-        await noDialogWindow(desktop);
+        await printToFile(desktop);
         const text = await waitFor(
           "the PDF",
           async () => {

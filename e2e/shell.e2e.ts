@@ -69,13 +69,13 @@ describe("application shell", { timeout: 600_000 }, () => {
         )) || undefined,
     );
     assert.match(heading, /Kuzey Bölgesi/);
-    await session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
-    await new Promise((done) => setTimeout(done, 500));
     const file = join(SCREENSHOT_DIR ?? desktop.dir, "shell-window.png");
     await mkdir(SCREENSHOT_DIR ?? desktop.dir, { recursive: true });
-    await screenshot(desktop, file);
     // A blank or unpainted web view is one or two colours; text and a frame are many.
-    assert.ok((await windowColours(desktop, file, window)) > 16);
+    await waitFor("the window to show the painted page", async () => {
+      await screenshot(desktop, file);
+      return (await windowColours(desktop, file, window)) > 16 || undefined;
+    });
   });
 
   test("the page comes from the built-in assets under the exact policy", { timeout: 30_000 }, async () => {
@@ -97,23 +97,39 @@ describe("application shell", { timeout: 600_000 }, () => {
   });
 
   test("scripts inserted at run time do not run; only https and data images load", { timeout: 30_000 }, async () => {
-    const outcome = await session.executeAsync<{ ran: boolean; blocked: string[] }>(`
-      const done = arguments[0];
-      const blocked = [];
-      document.addEventListener("securitypolicyviolation", (event) => blocked.push(event.violatedDirective + " " + event.blockedURI));
+    const expected = ["img-src http://example.invalid/a.png", "script-src-elem inline"];
+    await session.execute(`
+      const seen = (window.__policyCheck = { ran: false, settled: false, blocked: [] });
+      document.addEventListener("securitypolicyviolation", (event) => seen.blocked.push(event.violatedDirective + " " + event.blockedURI));
       window.__inlineRan = false;
       const script = document.createElement("script");
       script.textContent = "window.__inlineRan = true";
       document.head.append(script);
-      const sources = ["http://example.invalid/a.png", "https://example.invalid/b.png",
-        "data:image/gif;base64,R0lGODlhAQABAAAAACwAAAAAAQABAAA="];
+      // Refused last: violations come in the order of the requests, so once
+      // this one is in, any for the images before it are too.
+      const sources = ["https://example.invalid/b.png",
+        "data:image/gif;base64,R0lGODlhAQABAAAAACwAAAAAAQABAAA=", "http://example.invalid/a.png"];
       Promise.all(sources.map((src) => new Promise((settled) => {
         const image = new Image();
         image.onload = image.onerror = settled;
         image.src = src;
-      }))).then(() => setTimeout(() => done({ ran: window.__inlineRan, blocked }), 200));`);
-    assert.equal(outcome.ran, false);
-    assert.deepEqual(outcome.blocked.sort(), ["img-src http://example.invalid/a.png", "script-src-elem inline"]);
+      }))).then(() => { seen.settled = true; });`);
+    const outcome = async (): Promise<{ ran: boolean; settled: boolean; blocked: string[] }> => {
+      const seen = await session.execute<{ ran: boolean; settled: boolean; blocked: string[] }>(
+        `return { ...window.__policyCheck, ran: window.__inlineRan }`,
+      );
+      return { ...seen, blocked: seen.blocked.sort() };
+    };
+    // Bounded, so that a violation that never comes shows as what was seen instead.
+    const seen = await waitFor(
+      "the expected policy violations",
+      async () => {
+        const now = await outcome();
+        return now.settled && expected.every((violation) => now.blocked.includes(violation)) ? now : undefined;
+      },
+      10_000,
+    ).catch(outcome);
+    assert.deepEqual(seen, { ran: false, settled: true, blocked: expected });
   });
 
   test("the program's own commands answer through the bridge without a grant", { timeout: 30_000 }, async () => {

@@ -12,7 +12,7 @@ import { stopProcess, type Desktop } from "./harness/desktop.ts";
 import { closeDialogs, mainWindow } from "./harness/dialogs.ts";
 import { callBridge, startProgram, WAIT_TIMEOUT_MS, waitFor, WM_CLASS } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { programWindows, screenshot } from "./harness/x11.ts";
+import { commonestColour, pixelDigest, programWindows, screenshot } from "./harness/x11.ts";
 
 export { shellSnapshot, type ShellSnapshot } from "./harness/shell-snapshot.ts";
 
@@ -24,6 +24,7 @@ export {
   focusDialog,
   mainWindow,
   noDialogWindow,
+  printToFile,
 } from "./harness/dialogs.ts";
 
 const run = promisify(execFile);
@@ -132,6 +133,26 @@ export async function windowScreenshot(desktop: Desktop, file: string): Promise<
     timeout: 10_000,
   });
   await rm(whole, { force: true });
+}
+
+/**
+ * The main window's screenshot once the window is painted on `background`
+ * (its commonest colour, as CSS writes it) and stays so: two screenshots in a
+ * row look the same.
+ */
+export async function settledWindowScreenshot(desktop: Desktop, file: string, background: string): Promise<void> {
+  let seen = "nothing";
+  let previous = "";
+  await waitFor(`the window to settle painted on ${background}`, async () => {
+    await windowScreenshot(desktop, file);
+    seen = await commonestColour(desktop, file);
+    const digest = await pixelDigest(desktop, file);
+    const settled = seen === background && digest === previous;
+    previous = digest;
+    return settled || undefined;
+  }).catch((error: Error) => {
+    throw new Error(`${error.message}; its commonest colour was ${seen}`);
+  });
 }
 
 // Counts the times each watched file is opened, as the kernel reports them

@@ -17,7 +17,7 @@ import { buildOpenResult } from "../page/pipeline/index.ts";
 import { startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
 import { waitFor } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { pressKeys, screenshot, windowColours } from "./harness/x11.ts";
+import { screenshot, windowColours } from "./harness/x11.ts";
 import {
   answered,
   cancelDialog,
@@ -27,15 +27,14 @@ import {
   click,
   clickAt,
   dialogWindow,
-  focusDialog,
   mainWindow,
-  noDialogWindow,
   preferScheme,
+  printToFile,
+  settledWindowScreenshot,
   shellSnapshot,
   waitForContent,
   waitForPaintedFrame,
   watchOpens,
-  windowScreenshot,
   withProgram,
   type Scheme,
   type ShellSnapshot,
@@ -424,14 +423,7 @@ describe("viewer", { timeout: 900_000 }, () => {
           },
           20_000,
         );
-        await focusDialog(desktop);
-        await new Promise((done) => setTimeout(done, 500));
-        // Without CUPS the one printer is GTK's "Print to File": select it, then _Print.
-        await pressKeys(desktop, "Down");
-        await pressKeys(desktop, "space");
-        await new Promise((done) => setTimeout(done, 500));
-        await pressKeys(desktop, "alt+p");
-        await noDialogWindow(desktop);
+        await printToFile(desktop);
         const pdf = join(documents, "output.pdf");
         const text = await waitFor(
           "the PDF",
@@ -483,8 +475,8 @@ describe("viewer", { timeout: 900_000 }, () => {
                 inner ? getComputedStyle(inner.body).backgroundColor : null].filter((c) => c !== null);`);
             // The shell and the document follow the same preference.
             for (const colour of colours) assert.equal(colour, palette[scheme], `${scheme} ${state.name}`);
-            await new Promise((done) => setTimeout(done, 300));
-            await windowScreenshot(desktop, join(screenshotDir, `viewer-${state.name}-${scheme}.png`));
+            const file = join(screenshotDir, `viewer-${state.name}-${scheme}.png`);
+            await settledWindowScreenshot(desktop, file, palette[scheme]);
           });
         }
       }

@@ -1,7 +1,7 @@
-// The program's GTK dialogs (file chooser, message box), driven as a user
+// The program's GTK dialogs (file chooser, message box, print dialog), driven as a user
 // drives them. Every step waits for the state it needs, seen on the X server
 // or on the accessibility bus: the window mapped, a widget in it focused, the
-// location entry open and holding the path.
+// location entry open and holding the path, the printer chosen.
 
 import type { Desktop } from "./desktop.ts";
 import {
@@ -152,6 +152,48 @@ export async function chooseOnlyFileBelow(desktop: Desktop, folder: string): Pro
     async () => (await pathBar(desktop)).length === opened.length + 1 || undefined,
   );
   await activateFirstRow(desktop);
+  await noDialogWindow(desktop);
+}
+
+const PRINT_TO_FILE = "Print to File";
+const PRINT_BUTTON = "_Print Print";
+
+/** The print dialog's printer list row of GTK's "Print to File", and its Print button. */
+async function printDialogParts(
+  desktop: Desktop,
+): Promise<{ row?: AccessibleNode; print?: AccessibleNode | undefined }> {
+  for (const dialog of await dialogWidgets(desktop)) {
+    const row = findAccessible(
+      dialog,
+      (node) =>
+        node.role === "row" &&
+        findAccessible(node, (cell) => cell.role === "label" && cell.name === PRINT_TO_FILE) !== undefined,
+    );
+    if (row !== undefined) return { row, print: findAccessible(dialog, (node) => node.name === PRINT_BUTTON) };
+  }
+  return {};
+}
+
+/**
+ * Prints through the open print dialog to GTK's "Print to File", the one
+ * printer there is without CUPS, as a user does it with the keyboard: down
+ * into the printer list, space to choose the printer, then _Print.
+ */
+export async function printToFile(desktop: Desktop): Promise<void> {
+  await focusDialog(desktop);
+  // The list fills as GTK's print backends report their printers.
+  await waitFor(`the printer "${PRINT_TO_FILE}" in the list`, async () => (await printDialogParts(desktop)).row);
+  await pressKeys(desktop, "Down");
+  await waitFor(`the printer "${PRINT_TO_FILE}" to take the keyboard focus`, async () => {
+    const { row } = await printDialogParts(desktop);
+    return (row !== undefined && hasFocus(row)) || undefined;
+  });
+  await pressKeys(desktop, "space");
+  await waitFor(`the printer "${PRINT_TO_FILE}" chosen and Print enabled`, async () => {
+    const { row, print } = await printDialogParts(desktop);
+    return (row?.states.includes("selected") && print?.states.includes("sensitive")) || undefined;
+  });
+  await pressKeys(desktop, "alt+p");
   await noDialogWindow(desktop);
 }
 

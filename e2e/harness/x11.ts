@@ -84,6 +84,21 @@ export async function windowColours(desktop: Desktop, file: string, window: X11W
   return Number(await tool(desktop, "convert", [file, "-crop", area, "+repage", "-format", "%k", "info:"]));
 }
 
+/** The colour most pixels of an image have, as CSS writes it: "rgb(246, 247, 249)". */
+export async function commonestColour(desktop: Desktop, file: string): Promise<string> {
+  const histogram = await tool(desktop, "convert", [file, "-depth", "8", "-format", "%c", "histogram:info:-"]);
+  let commonest = { count: -1, colour: "none" };
+  for (const [, count, r, g, b] of histogram.matchAll(/^\s*(\d+): \((\d+),(\d+),(\d+)/gm)) {
+    if (Number(count) > commonest.count) commonest = { count: Number(count), colour: `rgb(${r}, ${g}, ${b})` };
+  }
+  return commonest.colour;
+}
+
+/** A digest of an image's pixels: two images with the same digest look the same. */
+export async function pixelDigest(desktop: Desktop, file: string): Promise<string> {
+  return (await tool(desktop, "identify", ["-format", "%#", file])).trim();
+}
+
 export async function typeText(desktop: Desktop, text: string): Promise<void> {
   await tool(desktop, "xdotool", ["type", "--delay", "20", text]);
 }
