@@ -12,6 +12,7 @@ import { fileURLToPath } from "node:url";
 import { after, before, describe, test } from "node:test";
 
 import { startDesktop, stopProcess, type Desktop } from "./harness/desktop.ts";
+import { screenshotShowingPage } from "./harness/page-on-screen.ts";
 import { callBridge, OMBRIX_BIN, startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
 import { cancelDialog, chooseFile, closeDialogs, focusDialog, noDialogWindow } from "./harness/dialogs.ts";
 import type { Session } from "./harness/webdriver.ts";
@@ -71,11 +72,9 @@ describe("application shell", { timeout: 600_000 }, () => {
     assert.match(heading, /Kuzey Bölgesi/);
     const file = join(SCREENSHOT_DIR ?? desktop.dir, "shell-window.png");
     await mkdir(SCREENSHOT_DIR ?? desktop.dir, { recursive: true });
+    await screenshotShowingPage(desktop, session, window, file);
     // A blank or unpainted web view is one or two colours; text and a frame are many.
-    await waitFor("the window to show the painted page", async () => {
-      await screenshot(desktop, file);
-      return (await windowColours(desktop, file, window)) > 16 || undefined;
-    });
+    assert.ok((await windowColours(desktop, file, window)) > 16);
   });
 
   test("the page comes from the built-in assets under the exact policy", { timeout: 30_000 }, async () => {

@@ -10,9 +10,10 @@ import { promisify } from "node:util";
 
 import { stopProcess, type Desktop } from "./harness/desktop.ts";
 import { closeDialogs, mainWindow } from "./harness/dialogs.ts";
+import { screenshotShowingPage } from "./harness/page-on-screen.ts";
 import { callBridge, startProgram, WAIT_TIMEOUT_MS, waitFor, WM_CLASS } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { commonestColour, pixelDigest, programWindows, screenshot } from "./harness/x11.ts";
+import { programWindows, screenshot, type X11Window } from "./harness/x11.ts";
 
 export { shellSnapshot, type ShellSnapshot } from "./harness/shell-snapshot.ts";
 
@@ -124,35 +125,27 @@ export async function waitForPaintedFrame(session: Session): Promise<void> {
   await session.executeAsync(`requestAnimationFrame(() => requestAnimationFrame(arguments[0]))`);
 }
 
-/** The main window's area of the screen, as a PNG file. */
-export async function windowScreenshot(desktop: Desktop, file: string): Promise<void> {
-  const window = await mainWindow(desktop);
-  const whole = `${file}.screen.png`;
-  await screenshot(desktop, whole);
+async function cropToWindow(whole: string, window: X11Window, file: string): Promise<void> {
   await run("convert", [whole, "-crop", `${window.width}x${window.height}+${window.x}+${window.y}`, "+repage", file], {
     timeout: 10_000,
   });
   await rm(whole, { force: true });
 }
 
-/**
- * The main window's screenshot once the window is painted on `background`
- * (its commonest colour, as CSS writes it) and stays so: two screenshots in a
- * row look the same.
- */
-export async function settledWindowScreenshot(desktop: Desktop, file: string, background: string): Promise<void> {
-  let seen = "nothing";
-  let previous = "";
-  await waitFor(`the window to settle painted on ${background}`, async () => {
-    await windowScreenshot(desktop, file);
-    seen = await commonestColour(desktop, file);
-    const digest = await pixelDigest(desktop, file);
-    const settled = seen === background && digest === previous;
-    previous = digest;
-    return settled || undefined;
-  }).catch((error: Error) => {
-    throw new Error(`${error.message}; its commonest colour was ${seen}`);
-  });
+/** The main window's area of the screen, as a PNG file. */
+export async function windowScreenshot(desktop: Desktop, file: string): Promise<void> {
+  const window = await mainWindow(desktop);
+  const whole = `${file}.screen.png`;
+  await screenshot(desktop, whole);
+  await cropToWindow(whole, window, file);
+}
+
+/** The main window's area of the screen once it shows the page as painted now. */
+export async function windowScreenshotShowingPage(desktop: Desktop, session: Session, file: string): Promise<void> {
+  const window = await mainWindow(desktop);
+  const whole = `${file}.screen.png`;
+  await screenshotShowingPage(desktop, session, window, whole);
+  await cropToWindow(whole, window, file);
 }
 
 // Counts the times each watched file is opened, as the kernel reports them

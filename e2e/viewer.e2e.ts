@@ -30,11 +30,11 @@ import {
   mainWindow,
   preferScheme,
   printToFile,
-  settledWindowScreenshot,
   shellSnapshot,
   waitForContent,
   waitForPaintedFrame,
   watchOpens,
+  windowScreenshotShowingPage,
   withProgram,
   type Scheme,
   type ShellSnapshot,
@@ -476,7 +476,7 @@ describe("viewer", { timeout: 900_000 }, () => {
             // The shell and the document follow the same preference.
             for (const colour of colours) assert.equal(colour, palette[scheme], `${scheme} ${state.name}`);
             const file = join(screenshotDir, `viewer-${state.name}-${scheme}.png`);
-            await settledWindowScreenshot(desktop, file, palette[scheme]);
+            await windowScreenshotShowingPage(desktop, session, file);
           });
         }
       }

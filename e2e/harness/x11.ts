@@ -84,19 +84,12 @@ export async function windowColours(desktop: Desktop, file: string, window: X11W
   return Number(await tool(desktop, "convert", [file, "-crop", area, "+repage", "-format", "%k", "info:"]));
 }
 
-/** The colour most pixels of an image have, as CSS writes it: "rgb(246, 247, 249)". */
-export async function commonestColour(desktop: Desktop, file: string): Promise<string> {
-  const histogram = await tool(desktop, "convert", [file, "-depth", "8", "-format", "%c", "histogram:info:-"]);
-  let commonest = { count: -1, colour: "none" };
-  for (const [, count, r, g, b] of histogram.matchAll(/^\s*(\d+): \((\d+),(\d+),(\d+)/gm)) {
-    if (Number(count) > commonest.count) commonest = { count: Number(count), colour: `rgb(${r}, ${g}, ${b})` };
-  }
-  return commonest.colour;
-}
-
-/** A digest of an image's pixels: two images with the same digest look the same. */
-export async function pixelDigest(desktop: Desktop, file: string): Promise<string> {
-  return (await tool(desktop, "identify", ["-format", "%#", file])).trim();
+/** How many pixels of the window's area of a screenshot look unlike `image`, a picture of the window's size. */
+export async function pixelsUnlike(desktop: Desktop, file: string, window: X11Window, image: string): Promise<number> {
+  const area = `${window.width}x${window.height}+${window.x}+${window.y}`;
+  // Within 5 %: the same picture encoded twice may differ in the last bit.
+  const compare = ["-fuzz", "5%", "-metric", "AE", "-compare", "-format", "%[distortion]", "info:"];
+  return Number(await tool(desktop, "convert", ["(", file, "-crop", area, "+repage", ")", image, ...compare]));
 }
 
 export async function typeText(desktop: Desktop, text: string): Promise<void> {
