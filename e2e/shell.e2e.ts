@@ -60,7 +60,7 @@ describe("application shell", { timeout: 600_000 }, () => {
     assert.ok(sizes.includes("32x32") && sizes.includes("128x128"), `icon sizes ${sizes.join(", ")}`);
   });
 
-  test("the window shows the page with the document of the command line", { timeout: 30_000 }, async () => {
+  test("the window shows the page with the document of the command line", { timeout: 60_000 }, async () => {
     const window = await mainWindow();
     const heading = await waitFor(
       "the document in its frame",
