@@ -21,7 +21,6 @@ import {
   focusWindow,
   pressKeys,
   programWindows,
-  screenshot,
   windowColours,
   windowIconSizes,
   type X11Window,
@@ -98,7 +97,7 @@ describe("application shell", { timeout: 600_000 }, () => {
   test("scripts inserted at run time do not run; only https and data images load", { timeout: 30_000 }, async () => {
     const expected = ["img-src http://example.invalid/a.png", "script-src-elem inline"];
     await session.execute(`
-      const seen = (window.__policyCheck = { ran: false, settled: false, blocked: [] });
+      const seen = (window.__policyCheck = { settled: false, blocked: [] });
       document.addEventListener("securitypolicyviolation", (event) => seen.blocked.push(event.violatedDirective + " " + event.blockedURI));
       window.__inlineRan = false;
       const script = document.createElement("script");

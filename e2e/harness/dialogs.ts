@@ -1,7 +1,7 @@
-// The program's GTK dialogs (file chooser, message box, print dialog), driven as a user
-// drives them. Every step waits for the state it needs, seen on the X server
-// or on the accessibility bus: the window mapped, a widget in it focused, the
-// location entry open and holding the path, the printer chosen.
+// The program's GTK dialogs (file chooser, message box, print dialog), driven
+// as a user drives them. Every step waits for the state it needs, seen on the
+// X server or on the accessibility bus: the window mapped, a widget in it
+// focused, the location entry open and holding the path, the printer chosen.
 
 import type { Desktop } from "./desktop.ts";
 import {
