@@ -38,6 +38,7 @@ import { descendantsNamed } from "../e2e/harness/processes.ts";
 import { peakResidentBytes } from "../e2e/harness/process-tree.ts";
 import { OMBRIX_BIN } from "../e2e/harness/program.ts";
 import { watchedOpen } from "../e2e/harness/watched-open.ts";
+import { endWinePrefix, winePrefixOnDisplay } from "../e2e/harness/wine.ts";
 import { type Answer, Run, until, windowsPath } from "../e2e/windows/engine-run.ts";
 
 const exec = promisify(execFile);
@@ -102,21 +103,7 @@ async function windows(desktop: Desktop, work: string): Promise<Measure> {
   copyFileSync(join(build, "e2e/windows/webview2-stand-in/bin/WebView2Loader.dll"), join(app, "WebView2Loader.dll"));
   const closeHelper = join(work, "close_window");
   await exec("cc", [join(root, "e2e/harness/close_window.c"), "-o", closeHelper, "-lX11"]);
-  const env: NodeJS.ProcessEnv = {
-    ...desktop.env,
-    WINEPREFIX: join(work, "prefix"),
-    WINEDEBUG: "-all",
-    WINEDLLOVERRIDES: "mscoree,mshtml=",
-    WAYLAND_DISPLAY: "",
-  };
-  await exec(
-    "bash",
-    ["-c", 'source scripts/lib/wine-prefix.sh && wine_prefix --display "$1"', "_", env["WINEPREFIX"]!],
-    {
-      cwd: root,
-      env,
-    },
-  );
+  const env = await winePrefixOnDisplay(join(work, "prefix"), desktop.env);
   const scenario = join(work, "scenario");
   writeFileSync(
     scenario,
@@ -194,9 +181,7 @@ try {
   }
   if (wanted("windows")) await report("Windows: Ombrix.exe under Wine", desktop.dir, await windows(desktop, work));
 } finally {
-  await exec("wineserver", ["-k"], { env: { ...process.env, WINEPREFIX: join(work, "prefix") } }).catch(
-    () => undefined,
-  );
+  await endWinePrefix(join(work, "prefix")).catch(() => undefined);
   await desktop.stop();
   rmSync(work, { recursive: true, force: true });
 }

@@ -27,7 +27,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # failed, and a program Wine could not start says nothing else.
 find_program(OMBRIX_WINE wine)
 if(OMBRIX_WINE AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  # The script that runs the tests makes the prefix once; each test only runs
+  # in it, side by side with the others.
+  get_filename_component(ombrix_wine_prefix "${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-prefix.sh" ABSOLUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      env -u DISPLAY -u WAYLAND_DISPLAY "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" WINEDEBUG=-all,err+all
-      "WINEDLLOVERRIDES=mscoree,mshtml=" "${OMBRIX_WINE}")
+      bash "${ombrix_wine_prefix}" --environment-only --wine-errors "${CMAKE_BINARY_DIR}/wineprefix" "${OMBRIX_WINE}")
 endif()

@@ -14,6 +14,7 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync,
 import { join, resolve } from "node:path";
 import { promisify } from "node:util";
 
+import { winePrefixOnDisplay } from "../harness/wine.ts";
 import { type Answer, type Entry, Run, until, windowsPath } from "./engine-run.ts";
 
 const exec = promisify(execFile);
@@ -27,13 +28,8 @@ const build = resolve(buildArg);
 const work = resolve(workArg);
 const standIn = join(build, "e2e/windows/webview2-stand-in/bin");
 const prefix = join(work, "prefix");
-const env: NodeJS.ProcessEnv = {
-  ...process.env,
-  WINEPREFIX: prefix,
-  WINEDEBUG: "-all",
-  WINEDLLOVERRIDES: "mscoree,mshtml=",
-  WAYLAND_DISPLAY: "",
-};
+// Made first: every step below and every case runs in it.
+const env = await winePrefixOnDisplay(prefix, process.env);
 
 interface Case {
   readonly name: string;
@@ -566,10 +562,6 @@ async function prepare(): Promise<{ program: string; closeHelper: string }> {
   writeFileSync(join(documents, longDocument), longText);
   const closeHelper = join(work, "close_window");
   await exec("cc", [join(root, "e2e/harness/close_window.c"), "-o", closeHelper, "-lX11"]);
-  await exec("bash", ["-c", 'source scripts/lib/wine-prefix.sh && wine_prefix --display "$1"', "_", prefix], {
-    cwd: root,
-    env,
-  });
   // The prefix's browser is the stand-in that notes what it was asked to open.
   const browser = `"${windowsPath(join(standIn, "record_open.exe"))}" "%1"`;
   await exec(

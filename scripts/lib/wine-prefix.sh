@@ -1,23 +1,49 @@
 # The one way the scripts and tests run Windows programs under Wine: a prefix
 # of the caller's own, made before anything runs in it.
 #
-# Sourced:  wine_prefix [--display] <folder>
-#   makes the prefix <folder> and exports its environment. Without --display it
-#   is headless; with it, it is made on the current DISPLAY (a prefix made
-#   without a display keeps none, and windows could not be shown in it).
-# Run:      bash scripts/lib/wine-prefix.sh [--display] <folder> COMMAND...
-#   the same, then COMMAND in it; COMMAND's exit code.
+# Options, before <folder>:
+#   --display      on the current X DISPLAY (a prefix made without a display
+#                  keeps none, and windows could not be shown in it); without
+#                  it, headless
+#   --wine-errors  Wine's own error lines on standard error, for a test runner
+#                  that shows them only when a test failed
+#
+# Sourced:  wine_environment [options] <folder>
+#   exports the environment of the prefix <folder>, and makes nothing.
+#           wine_prefix [options] <folder>
+#   the same, after making the prefix.
+# Run:      bash scripts/lib/wine-prefix.sh [options] <folder> COMMAND...
+#   makes the prefix, then COMMAND in it; COMMAND's exit code.
+#           bash scripts/lib/wine-prefix.sh --environment-only [options] <folder> COMMAND...
+#   COMMAND in the environment of a prefix made before, and nothing else: tests
+#   running side by side share it, and no one waits for the others.
+#           bash scripts/lib/wine-prefix.sh --print-environment [options] <folder>
+#   makes the prefix and prints its environment: NAME=VALUE for a variable set,
+#   NAME alone for one removed.
+
+wine_environment() {
+  local display=false debug=-all
+  while (($#)); do
+    case "$1" in
+      --display) display=true ;;
+      --wine-errors) debug=-all,err+all ;;
+      *) break ;;
+    esac
+    shift
+  done
+  export WINEPREFIX="$1" WINEDEBUG=$debug WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine draws on X: never on a Wayland compositor, and headless on nothing.
+  wine_prefix_removed=(WAYLAND_DISPLAY)
+  $display || wine_prefix_removed+=(DISPLAY)
+  unset "${wine_prefix_removed[@]}"
+}
 
 wine_prefix() {
-  local display=false
-  if [ "$1" = --display ]; then display=true; shift; fi
-  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_environment "$@"
   mkdir -p "$(dirname "$WINEPREFIX")"
-  local unset_display=(-u DISPLAY -u WAYLAND_DISPLAY)
-  $display && unset_display=()
   # Made once, not by two tests racing for it. Its log is shown only on
   # failure: a 64-bit-only Wine always reports the missing 32-bit rundll32.
-  if ! env "${unset_display[@]}" wineboot --init >"$WINEPREFIX.wineboot.log" 2>&1; then
+  if ! wineboot --init >"$WINEPREFIX.wineboot.log" 2>&1; then
     cat "$WINEPREFIX.wineboot.log" >&2
     return 1
   fi
@@ -27,14 +53,41 @@ wine_prefix() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
+  mode=run
   options=()
-  [ "${1:-}" = --display ] && { options=(--display); shift; }
-  (($# >= 2)) || { echo "usage: wine-prefix.sh [--display] <folder> COMMAND..." >&2; exit 2; }
-  wine_prefix "${options[@]}" "$1" || exit 1
+  while (($#)); do
+    case "$1" in
+      --environment-only) mode=environment ;;
+      --print-environment) mode=print ;;
+      --display | --wine-errors) options+=("$1") ;;
+      *) break ;;
+    esac
+    shift
+  done
+  if { [ "$mode" = print ] && (($# != 1)); } || { [ "$mode" != print ] && (($# < 2)); }; then
+    echo "usage: wine-prefix.sh [--environment-only] [--display] [--wine-errors] <folder> COMMAND..." >&2
+    echo "       wine-prefix.sh --print-environment [--display] [--wine-errors] <folder>" >&2
+    exit 2
+  fi
+  folder=$1
   shift
-  "$@"
-  status=$?
-  # The prefix's own processes end before the display they drew on.
-  timeout 30 wineserver -w
-  exit "$status"
+  case "$mode" in
+    environment)
+      wine_environment "${options[@]}" "$folder"
+      exec "$@"
+      ;;
+    print)
+      wine_prefix "${options[@]}" "$folder" || exit 1
+      for name in WINEPREFIX WINEDEBUG WINEDLLOVERRIDES; do printf '%s=%s\n' "$name" "${!name}"; done
+      printf '%s\n' "${wine_prefix_removed[@]}"
+      ;;
+    run)
+      wine_prefix "${options[@]}" "$folder" || exit 1
+      "$@"
+      status=$?
+      # The prefix's own processes end before the display they drew on.
+      timeout 30 wineserver -w
+      exit "$status"
+      ;;
+  esac
 fi
