@@ -11,15 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:?usage: $0 BUILD-DIR OUTPUT-DIR}")
 out=$(realpath -m "${2:?usage: $0 BUILD-DIR OUTPUT-DIR}")
 
-passed=0
-failed=0
-check() { # check <name> <expected> <actual>
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1)); echo "ok   $1"
-  else
-    failed=$((failed + 1)); printf 'FAIL %s\n  expected: %s\n  found:    %s\n' "$1" "$2" "$3"
-  fi
-}
+source "$root/scripts/lib/checks.sh"
 
 umask 002
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -40,6 +32,7 @@ check "the program allows no automation" "" \
   "$(nm -D --undefined-only "$program" | grep -o 'webkit_web_context_set_automation_allowed')"
 check "the program knows no fault switch" 0 "$(grep -c OMBRIX_FAIL_AT "$program")"
 
-echo "$passed passed, $failed failed"
+checks_summary
+status=$?
 echo "$deb"
-[ "$failed" -eq 0 ]
+exit "$status"

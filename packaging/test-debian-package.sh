@@ -15,15 +15,7 @@ identifier=com.vomad.ombrix
 mime_type=application/x-vomad-document
 sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo -n)
 
-passed=0
-failed=0
-check() { # check <name> <expected> <actual>
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1)); echo "ok   $1"
-  else
-    failed=$((failed + 1)); printf 'FAIL %s\n  expected: %s\n  found:    %s\n' "$1" "$2" "$3"
-  fi
-}
+source "$here/../scripts/lib/checks.sh"
 
 if dpkg-query -W -f='${Status}' ombrix 2>/dev/null | grep -q 'install ok installed'; then
   echo "ombrix is already installed on this machine; remove it before running this check" >&2
@@ -131,5 +123,4 @@ check "no file of the package is left" "" "$left"
 check "the document type is gone with it" no \
   "$("${session[@]}" xdg-mime query default "$mime_type" | grep -q "$identifier" && echo yes || echo no)"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

@@ -40,17 +40,7 @@ png_size() { # prints "PNG <width> x <height>" from the signature and IHDR of a 
     "$(((bytes[20] << 24) | (bytes[21] << 16) | (bytes[22] << 8) | bytes[23]))"
 }
 
-passed=0
-failed=0
-check() { # check <name> <expected> <actual>
-  if [ "$2" = "$3" ]; then
-    passed=$((passed + 1))
-    echo "ok   $1"
-  else
-    failed=$((failed + 1))
-    printf 'FAIL %s\n  expected: %s\n  found:    %s\n' "$1" "$2" "$3"
-  fi
-}
+source "$here/../scripts/lib/checks.sh"
 
 installed_files="$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)"
 check "no expected file is missing" "" "$(LC_ALL=C comm -23 <(echo "$expected_files") <(echo "$installed_files"))"
@@ -92,5 +82,4 @@ check "GIO default for $mime_type" "$desktop_id" \
   "$("${desktop_session[@]}" gio mime "$mime_type" 2>&1 | sed -n 's/^Default application for .*: //p')"
 
 echo "desktop entry: $(grep '^Exec=' "$desktop_file")"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

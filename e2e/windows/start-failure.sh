@@ -14,6 +14,7 @@ work=$(realpath -m "${2:?work folder}")
 display=$DISPLAY
 
 source "$here/../../scripts/lib/wine-prefix.sh"
+source "$here/../../scripts/lib/checks.sh"
 mkdir -p "$work"
 run_dir=$(mktemp -d "$work/run.XXXXXX")
 cleanup() {
@@ -53,10 +54,6 @@ programs_left() {
   done
 }
 
-passed=0
-failed=0
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-
 # The prefix is made once, before anything is measured.
 wine_prefix --display "$work/prefix" || { echo "FAIL cannot prepare the Wine prefix"; exit 1; }
 
@@ -87,42 +84,38 @@ for row in "${cases[@]}"; do
   IFS='|' read -r name case_display program description <<<"$row"
   program=${program:-$program_dir/Ombrix.exe}
   before=$(listing)
-  [ -z "$case_display" ] || start_map_watch "$case_display" || { fail "$name" "the map watch did not start"; continue; }
+  [ -z "$case_display" ] || start_map_watch "$case_display" || { check_failed "$name" "the map watch did not start"; continue; }
   DISPLAY=$case_display timeout 120 wine "$program" "$document" 2>"$run_dir/stderr" &
   pid=$!
   wait "$pid"
   status=$?
   mapped=""
-  [ -z "$case_display" ] || stop_map_watch || { fail "$name" "the map watch failed"; continue; }
+  [ -z "$case_display" ] || stop_map_watch || { check_failed "$name" "the map watch failed"; continue; }
   # Wine's own processes may take a moment to go; the program's must be gone.
   timeout 30 wineserver -w
   # One line; the C runtime ends it with CR LF, as Windows does.
   errors=$(cat "$run_dir/stderr")
   errors=${errors%$'\r'}
   ok=true
-  [ "$status" -eq 101 ] || { fail "$name" "exit code $status, expected 101"; ok=false; }
+  [ "$status" -eq 101 ] || { check_failed "$name" "exit code $status, expected 101"; ok=false; }
   lines=$(grep -c '' "$run_dir/stderr")
-  [ "$lines" -eq 1 ] || { fail "$name" "standard error holds $lines lines, expected one"; ok=false; }
+  [ "$lines" -eq 1 ] || { check_failed "$name" "standard error holds $lines lines, expected one"; ok=false; }
   if ! [[ "$errors" =~ ^Ombrix\ başlatılamadı:\ ${description}$ ]]; then
     # Whether the display still answered tells the program's fault from the test machine's.
     answering=no
     [ -n "$case_display" ] && DISPLAY=$case_display xdotool getdisplaygeometry >/dev/null 2>&1 && answering=yes
-    fail "$name" "standard error was: $errors (display $case_display answering: $answering)"
+    check_failed "$name" "standard error was: $errors (display $case_display answering: $answering)"
     ok=false
   fi
-  [ -z "$mapped" ] || { fail "$name" "windows were mapped: $(echo $mapped)"; ok=false; }
+  [ -z "$mapped" ] || { check_failed "$name" "windows were mapped: $(echo $mapped)"; ok=false; }
   if [ -n "$case_display" ] && xdotool search --name '^Ombrix$' >/dev/null 2>&1; then
-    fail "$name" "a window is left on the display"; ok=false
+    check_failed "$name" "a window is left on the display"; ok=false
   fi
   left=$(programs_left)
-  [ -z "$left" ] || { fail "$name" "a process is left: $left"; ok=false; }
+  [ -z "$left" ] || { check_failed "$name" "a process is left: $left"; ok=false; }
   after=$(listing)
-  [ "$before" = "$after" ] || { fail "$name" "files changed: $(diff <(echo "$before") <(echo "$after") | head -5)"; ok=false; }
-  if $ok; then
-    echo "ok   $name: $errors"
-    passed=$((passed + 1))
-  fi
+  [ "$before" = "$after" ] || { check_failed "$name" "files changed: $(diff <(echo "$before") <(echo "$after") | head -5)"; ok=false; }
+  if $ok; then check_passed "$name: $errors"; fi
 done
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+checks_summary

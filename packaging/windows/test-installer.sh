@@ -13,8 +13,7 @@ build=$(realpath "$1")
 work=$(realpath -m "$2")
 
 source "$here/../../scripts/lib/wine-prefix.sh"
-export WINEPREFIX="$work/wineprefix"
-unset DISPLAY WAYLAND_DISPLAY
+wine_environment "$work/wineprefix"
 server_pid=
 cleanup() {
   [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
@@ -27,12 +26,7 @@ trap 'exit 143' TERM
 rm -rf "$WINEPREFIX" "$work/served" "$work/setups" "$work/standins" "$work/pki"
 mkdir -p "$work/served" "$work/setups" "$work/standins"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...
-  local name=$1; shift
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAIL $name"; fi
-}
+source "$here/../../scripts/lib/checks.sh"
 equals() {  # equals WHAT ACTUAL EXPECTED
   [ "$2" = "$3" ] && return 0
   printf '  %s: got [%s], expected [%s]\n' "$1" "$2" "$3"
@@ -175,28 +169,28 @@ printf 'another log' >"$instdir/install.log"
 rm -f "$record"
 code=0
 wine "$setup_test" /S || code=$?
-check "a folder with another program's files is refused with 13" equals "exit code" "$code" 13
-check "another program's Uninstall.exe is kept" equals "Uninstall.exe" "$(cat "$instdir/Uninstall.exe")" "another program"
-check "another program's install.log is kept" equals "install.log" "$(cat "$instdir/install.log")" "another log"
-check "nothing is installed into another program's folder" equals "files" "$(LC_ALL=C ls "$instdir" | tr '\n' ' ')" "Uninstall.exe install.log "
-check "nothing is registered for a refused folder" equals "uninstall entry" "$(reg_value "$uninstall_key" DisplayName)" "<missing>"
-check "no bootstrapper runs for a refused folder" not_run
+check_command "a folder with another program's files is refused with 13" equals "exit code" "$code" 13
+check_command "another program's Uninstall.exe is kept" equals "Uninstall.exe" "$(cat "$instdir/Uninstall.exe")" "another program"
+check_command "another program's install.log is kept" equals "install.log" "$(cat "$instdir/install.log")" "another log"
+check_command "nothing is installed into another program's folder" equals "files" "$(LC_ALL=C ls "$instdir" | tr '\n' ' ')" "Uninstall.exe install.log "
+check_command "nothing is registered for a refused folder" equals "uninstall entry" "$(reg_value "$uninstall_key" DisplayName)" "<missing>"
+check_command "no bootstrapper runs for a refused folder" not_run
 rm -rf "$instdir"
 
 # 1. Runtime missing, bootstrapper served and signed by the signer the build accepts:
 # installed, bootstrapper run silently.
 serve signed
 install "$setup_test"
-check "silent install with the runtime downloaded exits 0" equals "exit code" "$code" 0
-check "the program and its loader are installed as built" \
+check_command "silent install with the runtime downloaded exits 0" equals "exit code" "$code" 0
+check_command "the program and its loader are installed as built" \
   bash -c 'cmp "$1/Ombrix.exe" "$2/Ombrix.exe" && cmp "$1/WebView2Loader.dll" "$2/WebView2Loader.dll"' _ "$build" "$instdir"
-check "the uninstaller is installed" test -f "$instdir/Uninstall.exe"
-check "the Start menu entry exists" test -f "$start_menu/Ombrix.lnk"
-check "the bootstrapper ran with the silent arguments" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
-check "the log says the bootstrapper finished" logged "WebView2 bootstrapper finished"
+check_command "the uninstaller is installed" test -f "$instdir/Uninstall.exe"
+check_command "the Start menu entry exists" test -f "$start_menu/Ombrix.lnk"
+check_command "the bootstrapper ran with the silent arguments" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
+check_command "the log says the bootstrapper finished" logged "WebView2 bootstrapper finished"
 exe="$instdir_windows\\Ombrix.exe"
 while IFS='|' read -r key name expected; do
-  check "$key [$name]" equals "$key [$name]" "$(reg_value "$key" "$name")" "$expected"
+  check_command "$key [$name]" equals "$key [$name]" "$(reg_value "$key" "$name")" "$expected"
 done <<EOF
 HKCU\\Software\\Classes\\.vmd||Ombrix.vmd
 HKCU\\Software\\Classes\\.vmd\\OpenWithProgids|Ombrix.vmd|
@@ -217,17 +211,17 @@ EOF
 # 2. Nothing listens at the address: installed all the same, the failure logged and in the exit code.
 rm -f "$instdir/Ombrix.exe"
 install "$setup_nowhere"
-check "a failed download exits 10" equals "exit code" "$code" 10
-check "a failed download still installs the program" test -f "$instdir/Ombrix.exe"
-check "a failed download is logged" bash -c 'grep -q "^WebView2 Runtime download failed (error 0x[0-9A-F]\{8\})$" <<<"$1"' _ "$log"
-check "the log ends with the exit code" logged "Exit code 10"
+check_command "a failed download exits 10" equals "exit code" "$code" 10
+check_command "a failed download still installs the program" test -f "$instdir/Ombrix.exe"
+check_command "a failed download is logged" bash -c 'grep -q "^WebView2 Runtime download failed (error 0x[0-9A-F]\{8\})$" <<<"$1"' _ "$log"
+check_command "the log ends with the exit code" logged "Exit code 10"
 
 # 2b. The bootstrapper runs and fails: installed all the same, its exit code logged.
 serve failing
 install "$setup_test"
-check "a failing bootstrapper exits 12" equals "exit code" "$code" 12
-check "a failing bootstrapper was run with the silent arguments" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
-check "a failing bootstrapper's exit code is logged" logged "WebView2 bootstrapper failed: exit code 0x00000643"
+check_command "a failing bootstrapper exits 12" equals "exit code" "$code" 12
+check_command "a failing bootstrapper was run with the silent arguments" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
+check_command "a failing bootstrapper's exit code is logged" logged "WebView2 bootstrapper failed: exit code 0x00000643"
 
 # 3. A download that fails its check is not run, and the log says why. The release build
 # accepts Microsoft's roots alone, not every root the system trusts.
@@ -235,9 +229,9 @@ while IFS='|' read -r standin setup reason; do
   serve "$standin"
   setup_var=setup_$setup
   install "${!setup_var}"
-  check "$standin, $setup build: exits 11" equals "exit code" "$code" 11
-  check "$standin, $setup build: not run" not_run
-  check "$standin, $setup build: the reason is logged" logged "WebView2 bootstrapper not run: $reason"
+  check_command "$standin, $setup build: exits 11" equals "exit code" "$code" 11
+  check_command "$standin, $setup build: not run" not_run
+  check_command "$standin, $setup build: the reason is logged" logged "WebView2 bootstrapper not run: $reason"
 done <<EOF
 unsigned|test|its signature is not valid (0x800B0100)
 tampered|test|its signature is not valid (0x80096010)
@@ -253,37 +247,36 @@ swap_record="$work/swap-record.txt"
 rm -f "$swap_record"
 OMBRIX_TEST_AFTER_CHECK="$(winepath -w "$work/swap-bootstrapper.exe")" \
   OMBRIX_SWAP_RECORD="$(winepath -w "$swap_record")" install "$setup_test"
-check "a swap attempt leaves the run alone" equals "exit code" "$code" 0
-check "every swap attempt is refused" equals "swap attempts" "$(sed 's/ (error [0-9]*)$//' "$swap_record" 2>/dev/null)" \
+check_command "a swap attempt leaves the run alone" equals "exit code" "$code" 0
+check_command "every swap attempt is refused" equals "swap attempts" "$(sed 's/ (error [0-9]*)$//' "$swap_record" 2>/dev/null)" \
   "open for writing: refused
 rename: refused
 delete: refused
 replace by another file: refused"
-check "the checked stand-in ran" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
+check_command "the checked stand-in ran" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
 
 # 5. The runtime's registration decides whether anything is downloaded; 0.0.0.0 counts as missing.
 wine reg add "$runtime_key" /v pv /t REG_SZ /d 120.0.2210.91 /f >/dev/null
 before=$(requests)
 install "$setup_test"
-check "with the runtime installed the setup exits 0" equals "exit code" "$code" 0
-check "with the runtime installed nothing is downloaded" equals "requests" "$(requests)" "$before"
-check "with the runtime installed the bootstrapper is not run" not_run
-check "the log names the installed runtime" logged "WebView2 Runtime 120.0.2210.91 is installed"
+check_command "with the runtime installed the setup exits 0" equals "exit code" "$code" 0
+check_command "with the runtime installed nothing is downloaded" equals "requests" "$(requests)" "$before"
+check_command "with the runtime installed the bootstrapper is not run" not_run
+check_command "the log names the installed runtime" logged "WebView2 Runtime 120.0.2210.91 is installed"
 wine reg add "$runtime_key" /v pv /t REG_SZ /d 0.0.0.0 /f >/dev/null
 install "$setup_test"
-check "a runtime registered as 0.0.0.0 is installed again" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
+check_command "a runtime registered as 0.0.0.0 is installed again" equals "its arguments" "$(cat "$record" 2>/dev/null)" "/silent /install"
 wine reg delete 'HKCU\Software\Microsoft\EdgeUpdate' /f >/dev/null
 
 # 6. The silent uninstall runs from a copy of itself; the prefix's server ends with it.
 code=0
 wine "$instdir/Uninstall.exe" /S || code=$?
 wineserver -w
-check "the uninstaller exits 0" equals "exit code" "$code" 0
+check_command "the uninstaller exits 0" equals "exit code" "$code" 0
 snapshot "$work/after"
-check "the uninstall leaves the registry as before the install" diff -u "$work/before.reg" "$work/after.reg"
-check "the uninstall leaves the files as before the install" diff -u "$work/before.files" "$work/after.files"
-check "no copy of the download stays in the cache" \
+check_command "the uninstall leaves the registry as before the install" diff -u "$work/before.reg" "$work/after.reg"
+check_command "the uninstall leaves the files as before the install" diff -u "$work/before.files" "$work/after.files"
+check_command "no copy of the download stays in the cache" \
   bash -c '! find "$1"/users/*/AppData/Local/Microsoft/Windows/INetCache -name "MicrosoftEdgeWebview2Setup*" | grep .' _ "$WINEPREFIX/drive_c"
 
-echo "$passed passed, $failed failed"
-((failed == 0))
+checks_summary
