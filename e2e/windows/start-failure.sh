@@ -108,8 +108,15 @@ for row in "${cases[@]}"; do
     ok=false
   fi
   [ -z "$mapped" ] || { check_failed "$name" "windows were mapped: $(echo $mapped)"; ok=false; }
-  if [ -n "$case_display" ] && xdotool search --name '^Ombrix$' >/dev/null 2>&1; then
-    check_failed "$name" "a window is left on the display"; ok=false
+  if [ -n "$case_display" ]; then
+    # xdotool search ends with 1 when nothing matches; anything else is the tool failing.
+    search=0
+    DISPLAY=$case_display xdotool search --name '^Ombrix$' >/dev/null 2>"$run_dir/xdotool" || search=$?
+    case $search in
+      0) check_failed "$name" "a window is left on the display"; ok=false ;;
+      1) ;;
+      *) check_failed "$name" "xdotool search failed (exit $search): $(cat "$run_dir/xdotool")"; ok=false ;;
+    esac
   fi
   left=$(programs_left)
   [ -z "$left" ] || { check_failed "$name" "a process is left: $left"; ok=false; }
