@@ -28,6 +28,13 @@ std::string read_all(IStream* stream) {
   return bytes;
 }
 
+// The response's headers as the records carry them.
+std::string header_record(ICoreWebView2WebResourceResponse* response) {
+  ComPtr<ICoreWebView2HttpResponseHeaders> headers;
+  if (FAILED(response->get_Headers(&headers)) || !headers) return "{}";
+  return static_cast<ResponseHeaders*>(headers.Get())->describe();
+}
+
 }  // namespace
 
 ResponseHeaders::ResponseHeaders(std::wstring_view lines) {
@@ -109,10 +116,7 @@ std::optional<std::string> receive(std::wstring_view uri, ICoreWebView2WebResour
   response->get_ReasonPhrase(&reason);
   const std::string reason_text = reason != nullptr ? to_utf8(reason) : std::string();
   CoTaskMemFree(reason);
-  std::string headers = "{}";
-  ComPtr<ICoreWebView2HttpResponseHeaders> header_object;
-  if (SUCCEEDED(response->get_Headers(&header_object)) && header_object)
-    headers = static_cast<ResponseHeaders*>(header_object.Get())->describe();
+  const std::string headers = header_record(response);
   ComPtr<IStream> content;
   response->get_Content(&content);
   std::string bytes = read_all(content.Get());
@@ -133,10 +137,7 @@ void receive_compared(std::wstring_view uri, ICoreWebView2WebResourceResponse* r
   }
   int status = 0;
   response->get_StatusCode(&status);
-  std::string headers = "{}";
-  ComPtr<ICoreWebView2HttpResponseHeaders> header_object;
-  if (SUCCEEDED(response->get_Headers(&header_object)) && header_object)
-    headers = static_cast<ResponseHeaders*>(header_object.Get())->describe();
+  const std::string headers = header_record(response);
   ComPtr<IStream> content;
   response->get_Content(&content);
   const HANDLE compared =
