@@ -17,7 +17,8 @@ import { join } from "node:path";
 import { startDesktop } from "../e2e/harness/desktop.ts";
 import * as heavy from "../e2e/harness/heavy-documents.ts";
 import { OMBRIX_BIN } from "../e2e/harness/program.ts";
-import { PAGE_BUDGET } from "../page/shell/page-budget.ts";
+import { buildOpenResult } from "../page/pipeline/index.ts";
+import { measurePage, PAGE_BUDGET } from "../page/shell/page-budget.ts";
 import { watchedOpen, type WatchedOpen } from "../e2e/harness/watched-open.ts";
 import { generateDocument } from "./pipeline-documents.ts";
 
@@ -26,6 +27,8 @@ const GiB = 2 ** 30;
 const BOUNDS = { bytes: 4 * GiB, ms: 60_000 };
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
+const weighed = (text: string) => measurePage(buildOpenResult(text, "").html ?? "").weight;
+const most = (make: (count: number) => string) => heavy.mostWithin(make, weighed, PAGE_BUDGET.weight);
 
 const DOCUMENTS: [string, (path: string) => Promise<void>][] = [
   ["baseline: the pipeline benchmark's 10 MB document", text(() => generateDocument(10 * MiB).documentText)],
@@ -33,8 +36,46 @@ const DOCUMENTS: [string, (path: string) => Promise<void>][] = [
   ["blocks: ordinary markdown, 200 MB", text(() => heavy.manyBlocks(200e6))],
   ["title: 50,000,000 characters", text(() => heavy.longTitle(50_000_000))],
   ["headings: 1,000,000", text(() => heavy.headings(1_000_000))],
-  // The page's own 12 elements and the headings make the most elements the budget lets through.
-  [`headings: the budget's ${PAGE_BUDGET.elements - 12}`, text(() => heavy.headings(PAGE_BUDGET.elements - 12))],
+  // The most of each kind of element that the budget's weight lets through.
+  ["budget: headings", text(() => heavy.headings(most(heavy.headings)))],
+  [
+    "budget: headings of 50 characters",
+    text(() =>
+      heavy.longHeadings(
+        most((n) => heavy.longHeadings(n, 50)),
+        50,
+      ),
+    ),
+  ],
+  [
+    "budget: cells, 1,000 columns",
+    text(() =>
+      heavy.wideTable(
+        1_000,
+        most((rows) => heavy.wideTable(1_000, rows)),
+      ),
+    ),
+  ],
+  [
+    "budget: cells, one column",
+    text(() =>
+      heavy.wideTable(
+        1,
+        most((rows) => heavy.wideTable(1, rows)),
+      ),
+    ),
+  ],
+  [
+    "budget: emphases, 2,000 a paragraph",
+    text(() =>
+      heavy.emphasisParagraphs(
+        most((n) => heavy.emphasisParagraphs(n, 2_000)),
+        2_000,
+      ),
+    ),
+  ],
+  ["budget: key figures", text(() => heavy.keyFigures(most(heavy.keyFigures)))],
+  ["budget: 31 words of 1,000,000 letters", text(() => heavy.longWords(31, 1_000_000))],
   ["report: the pipeline benchmark's generator at 25 MB", text(() => generateDocument(25 * MiB).documentText)],
   ["table: 10,000 columns x 20 rows", text(() => heavy.wideTable(10_000, 20))],
   ["nul: 1 GiB - 1 byte of NUL", (path) => heavy.nulFile(path, GiB - 1)],
