@@ -11,7 +11,7 @@ import { after, before, describe, test } from "node:test";
 
 import { generateDocument } from "../bench/pipeline-documents.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
-import { measurePage, PAGE_BUDGET } from "../page/shell/page-budget.ts";
+import { measurePage, PAGE_BUDGET, type PageFigures } from "../page/shell/page-budget.ts";
 import { startDesktop, type Desktop } from "./harness/desktop.ts";
 import * as heavy from "./harness/heavy-documents.ts";
 import { isAlive } from "./harness/processes.ts";
@@ -70,9 +70,14 @@ interface Case {
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
 const { characters, longestText, weight, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
-const weighed = (text: string) => measurePage(buildOpenResult(text, "").html ?? "").weight;
-/** The largest count of `make` within the budget's weight. */
-const most = (make: (count: number) => string) => heavy.mostWithin(make, weighed, weight);
+const figure = (name: keyof PageFigures) => (text: string) =>
+  measurePage(buildOpenResult(text, "").html ?? "")[name];
+/** The largest count of `make` within the budget's weight and characters. */
+const most = (make: (count: number) => string) =>
+  Math.min(
+    heavy.mostWithin(make, figure("weight"), weight),
+    heavy.mostWithin(make, figure("characters"), characters),
+  );
 
 // Each kind of element at the most the weight lets through, shown within the bounds.
 const CASES: Case[] = [
@@ -102,13 +107,9 @@ const CASES: Case[] = [
     shows: `${TOO_LARGE}sayfanın ağırlığı`,
   },
   {
-    name: "headings of 50 characters just within the budget's weight",
-    write: text(() =>
-      heavy.longHeadings(
-        most((count) => heavy.longHeadings(count, 50)),
-        50,
-      ),
-    ),
+    // Headings of 47 characters reach the weight and the characters at once.
+    name: "headings of 47 characters just within the budget's weight and characters",
+    write: text(() => heavy.longHeadings(most((count) => heavy.longHeadings(count, 47)), 47)),
     shows: "document",
   },
   {
@@ -184,13 +185,14 @@ describe("documents too heavy for the engine", { timeout: 600_000 }, () => {
     test(
       `${name}: ${shows === "document" ? "shown" : "refused"} in bounded time and memory, and the window closes`,
       { timeout: 120_000 },
-      async () => {
+      async (t) => {
         const path = join(desktop.dir, "belge.vmd");
         await write(path);
         let closedIn = -1;
         const open = await watchedOpen(desktop, path, BOUNDS, async () => {
           closedIn = await closeAndTime(desktop);
         });
+        t.diagnostic(`${(open.ms / 1000).toFixed(1)} s, tree peak ${(open.peakBytes / 2 ** 20).toFixed(0)} MiB`);
         assert.equal(open.killedFor, undefined, "the program stayed within the bounds");
         assertMeasured(open);
         assert.ok(open.outcome?.startsWith(shows), `the viewer shows ${JSON.stringify(open.outcome?.slice(0, 200))}`);
