@@ -70,14 +70,10 @@ interface Case {
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
 const { characters, longestText, weight, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
-const figure = (name: keyof PageFigures) => (text: string) =>
-  measurePage(buildOpenResult(text, "").html ?? "")[name];
+const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
 /** The largest count of `make` within the budget's weight and characters. */
 const most = (make: (count: number) => string) =>
-  Math.min(
-    heavy.mostWithin(make, figure("weight"), weight),
-    heavy.mostWithin(make, figure("characters"), characters),
-  );
+  Math.min(heavy.mostWithin(make, figure("weight"), weight), heavy.mostWithin(make, figure("characters"), characters));
 
 // Each kind of element at the most the weight lets through, shown within the bounds.
 const CASES: Case[] = [
@@ -109,7 +105,12 @@ const CASES: Case[] = [
   {
     // Headings of 47 characters reach the weight and the characters at once.
     name: "headings of 47 characters just within the budget's weight and characters",
-    write: text(() => heavy.longHeadings(most((count) => heavy.longHeadings(count, 47)), 47)),
+    write: text(() =>
+      heavy.longHeadings(
+        most((count) => heavy.longHeadings(count, 47)),
+        47,
+      ),
+    ),
     shows: "document",
   },
   {
