@@ -72,8 +72,11 @@ const text = (make: () => string) => (path: string) => writeFile(path, make());
 const { characters, longestText, weight, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
 const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
 /** The largest count of `make` within the budget's weight and characters. */
-const most = (make: (count: number) => string) =>
-  Math.min(heavy.mostWithin(make, figure("weight"), weight), heavy.mostWithin(make, figure("characters"), characters));
+function most(make: (count: number) => string): number {
+  const byWeight = heavy.mostWithin(make, figure("weight"), weight);
+  if (figure("characters")(make(byWeight)) <= characters) return byWeight;
+  return heavy.mostWithin(make, figure("characters"), characters);
+}
 
 // Each kind of element at the most the weight lets through, shown within the bounds.
 const CASES: Case[] = [

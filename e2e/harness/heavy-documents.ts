@@ -125,12 +125,20 @@ export async function controlCharacterFile(path: string, bytes: number): Promise
 
 /**
  * The largest `count` whose document `make(count)` composes to a page of at
- * most `limit` by `figure`, for documents that grow evenly with their count.
+ * most `limit` by `figure`: estimated for documents that grow evenly with
+ * their count, then found by halving the distance.
  */
 export function mostWithin(make: (count: number) => string, figure: (text: string) => number, limit: number): number {
+  const within = (count: number) => figure(make(count)) <= limit;
   const [base, step] = [figure(make(0)), figure(make(1000)) - figure(make(0))];
-  let count = Math.floor(((limit - base) * 1000) / step);
-  while (figure(make(count)) > limit) count--;
-  while (figure(make(count + 1)) <= limit) count++;
-  return count;
+  let low = Math.max(0, Math.floor(((limit - base) * 1000) / step));
+  let high = low + 1;
+  for (let gap = 1; !within(low); gap *= 2) [high, low] = [low, Math.max(0, low - gap)];
+  for (let gap = 1; within(high); gap *= 2) [low, high] = [high, high + gap];
+  while (high - low > 1) {
+    const middle = Math.floor((low + high) / 2);
+    if (within(middle)) low = middle;
+    else high = middle;
+  }
+  return low;
 }
