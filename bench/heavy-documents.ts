@@ -18,7 +18,7 @@ import { startDesktop } from "../e2e/harness/desktop.ts";
 import * as heavy from "../e2e/harness/heavy-documents.ts";
 import { OMBRIX_BIN } from "../e2e/harness/program.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
-import { measurePage, PAGE_BUDGET } from "../page/shell/page-budget.ts";
+import { measurePage, PAGE_BUDGET, type PageFigures } from "../page/shell/page-budget.ts";
 import { watchedOpen, type WatchedOpen } from "../e2e/harness/watched-open.ts";
 import { generateDocument } from "./pipeline-documents.ts";
 
@@ -27,8 +27,19 @@ const GiB = 2 ** 30;
 const BOUNDS = { bytes: 4 * GiB, ms: 60_000 };
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
-const weighed = (text: string) => measurePage(buildOpenResult(text, "").html ?? "").weight;
-const most = (make: (count: number) => string) => heavy.mostWithin(make, weighed, PAGE_BUDGET.weight);
+const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
+
+/** The document of the largest count of `make` within the budget's weight and characters. */
+function atBudget(name: string, make: (count: number) => string): [string, (path: string) => Promise<void>] {
+  return [
+    `budget: ${name}`,
+    text(() => {
+      const byWeight = heavy.mostWithin(make, figure("weight"), PAGE_BUDGET.weight);
+      if (figure("characters")(make(byWeight)) <= PAGE_BUDGET.characters) return make(byWeight);
+      return make(heavy.mostWithin(make, figure("characters"), PAGE_BUDGET.characters));
+    }),
+  ];
+}
 
 const DOCUMENTS: [string, (path: string) => Promise<void>][] = [
   ["baseline: the pipeline benchmark's 10 MB document", text(() => generateDocument(10 * MiB).documentText)],
@@ -36,45 +47,16 @@ const DOCUMENTS: [string, (path: string) => Promise<void>][] = [
   ["blocks: ordinary markdown, 200 MB", text(() => heavy.manyBlocks(200e6))],
   ["title: 50,000,000 characters", text(() => heavy.longTitle(50_000_000))],
   ["headings: 1,000,000", text(() => heavy.headings(1_000_000))],
-  // The most of each kind of element that the budget's weight lets through.
-  ["budget: headings", text(() => heavy.headings(most(heavy.headings)))],
-  [
-    "budget: headings of 50 characters",
-    text(() =>
-      heavy.longHeadings(
-        most((n) => heavy.longHeadings(n, 50)),
-        50,
-      ),
-    ),
-  ],
-  [
-    "budget: cells, 1,000 columns",
-    text(() =>
-      heavy.wideTable(
-        1_000,
-        most((rows) => heavy.wideTable(1_000, rows)),
-      ),
-    ),
-  ],
-  [
-    "budget: cells, one column",
-    text(() =>
-      heavy.wideTable(
-        1,
-        most((rows) => heavy.wideTable(1, rows)),
-      ),
-    ),
-  ],
-  [
-    "budget: emphases, 2,000 a paragraph",
-    text(() =>
-      heavy.emphasisParagraphs(
-        most((n) => heavy.emphasisParagraphs(n, 2_000)),
-        2_000,
-      ),
-    ),
-  ],
-  ["budget: key figures", text(() => heavy.keyFigures(most(heavy.keyFigures)))],
+  // The most of each kind of element that the budget lets through.
+  atBudget("headings", heavy.headings),
+  atBudget("headings of 47 characters", (count) => heavy.longHeadings(count, 47)),
+  atBudget("cells, 1,000 columns", (rows) => heavy.wideTable(1_000, rows)),
+  atBudget("cells, 100 columns", (rows) => heavy.wideTable(100, rows)),
+  atBudget("cells, 20 columns", (rows) => heavy.wideTable(20, rows)),
+  atBudget("cells, 5 columns", (rows) => heavy.wideTable(5, rows)),
+  atBudget("cells, one column", (rows) => heavy.wideTable(1, rows)),
+  atBudget("emphases, 2,000 a paragraph", (count) => heavy.emphasisParagraphs(count, 2_000)),
+  atBudget("key figures", heavy.keyFigures),
   ["budget: 31 words of 1,000,000 letters", text(() => heavy.longWords(31, 1_000_000))],
   ["report: the pipeline benchmark's generator at 25 MB", text(() => generateDocument(25 * MiB).documentText)],
   ["table: 10,000 columns x 20 rows", text(() => heavy.wideTable(10_000, 20))],

@@ -87,7 +87,7 @@ describe("the page budget for a page that arrives in parts", () => {
     `Belge gösterilemeyecek kadar büyük: sayfanın ağırlığı ${grouped(whole.weight)}, en çok ${grouped(budget.weight)} olabilir.`;
 
   it("refuses a top over the budget with the whole page's figures", () => {
-    const budget = { ...PAGE_BUDGET, weight: 48 };
+    const budget = { ...PAGE_BUDGET, weight: 400 };
     const top = (documentText: string, label: string) => buildOpenResultTop(documentText, label, 1);
     assert.deepEqual(openResultForText(text, "", top, budget), { status: "error", message: refusal(budget) });
   });

@@ -29,8 +29,9 @@ const table = (columns: number, rows: number) => ({
 });
 
 const EMPTY = measurePage(page({}));
-// Weights: 4 a block element or cell, 2 an inline element, 1 a table row, 1 each 100 characters.
-const elementsWeight = (figures: PageFigures) => figures.weight - Math.ceil(figures.characters / 100);
+// Weights: a block element, a cell, an inline element, a table row; and 1 each 12 characters.
+const [B, C, I, R] = [32, 33, 16, 6];
+const elementsWeight = (figures: PageFigures) => figures.weight - Math.ceil(figures.characters / 12);
 const EMPTY_ELEMENTS = elementsWeight(EMPTY);
 
 describe("measurePage", () => {
@@ -43,7 +44,7 @@ describe("measurePage", () => {
     assert.deepEqual(EMPTY, {
       characters,
       longestText,
-      weight: 48 + Math.ceil(characters / 100),
+      weight: 12 * B + Math.ceil(characters / 12),
       elementsInParagraph: 0,
       cellsInRow: 0,
     });
@@ -55,26 +56,26 @@ describe("measurePage", () => {
         name: "emphasis and strong in one paragraph",
         manifest: markdown("*a* **b** *c* x\n*d*"),
         // Two paragraphs, four inline elements.
-        elements: 2 * 4 + 4 * 2,
+        elements: 2 * B + 4 * I,
         figures: { elementsInParagraph: 3 },
       },
       {
         name: "misnested inline forms",
         manifest: markdown("***x***"),
-        elements: 4 + 2 * 2,
+        elements: B + 2 * I,
         figures: { elementsInParagraph: 2 },
       },
       {
         name: "headings are no paragraphs",
         manifest: markdown("## h\n### *g*\n## h"),
-        elements: 3 * 4,
+        elements: 3 * B,
         figures: { elementsInParagraph: 0 },
       },
       {
         name: "a table's widest row, the head row included",
         manifest: table(3, 2),
         // table, thead, tbody and 9 cells; 3 rows.
-        elements: 12 * 4 + 3,
+        elements: 3 * B + 9 * C + 3 * R,
         figures: { cellsInRow: 3 },
       },
       {
@@ -85,7 +86,7 @@ describe("measurePage", () => {
       {
         name: "markup characters in the text count as text",
         manifest: { title: "<p><em>", subtitle: "</p><td>", ...markdown("a < b <em> </p> *c*") },
-        elements: 2 * 4 + 2,
+        elements: 2 * B + I, // The subtitle's paragraph and one with an emphasis.
         figures: { elementsInParagraph: 1, cellsInRow: 0 },
       },
       {
@@ -99,7 +100,7 @@ describe("measurePage", () => {
           ],
         },
         // Two divs, inline strong and two spans; blockquote and cite; div; section, h2 and p.
-        elements: 2 * 4 + 3 * 2 + 2 * 4 + 4 + 3 * 4,
+        elements: 2 * B + 3 * I + 2 * B + B + 3 * B,
         figures: { elementsInParagraph: 0 },
       },
     ];
@@ -116,24 +117,32 @@ describe("measurePage on pages as they are written", () => {
   // Element names are letters and digits after "<" or "</"; anything else after "<" is no element.
   type Raw = { elements: number; elementsInParagraph?: number; cellsInRow?: number; longestText?: number };
   const cases: [string, string, Raw][] = [
-    ["names that only begin like p, tr or td", "<pre><tbody><tr2><td1><p1><th>", { elements: 6 * 4, cellsInRow: 1 }],
+    [
+      "names that only begin like p, tr or td",
+      "<pre><tbody><tr2><td1><p1><th>",
+      { elements: 5 * B + C, cellsInRow: 1 },
+    ],
     [
       "inline elements by their whole name",
       "<em><span><strong></strong><ems><spa><strongs><e>",
-      { elements: 3 * 2 + 4 * 4 },
+      { elements: 3 * I + 4 * B },
     ],
     [
       "a paragraph's elements up to its end",
       "<p><em>a</em><b><i></i></b></p><em>",
-      { elements: 4 + 2 + 4 * 2 + 2, elementsInParagraph: 3, longestText: 1 },
+      { elements: B + I + 2 * B + I, elementsInParagraph: 3, longestText: 1 },
     ],
-    ["an unclosed paragraph counts nothing as in it", "<p><em><em>", { elements: 4 + 2 * 2 }],
-    ["cells counted per row", "<tr><td><th><td></tr><tr><td>", { elements: 2 + 4 * 4, cellsInRow: 3 }],
-    ["cells inside a paragraph are the paragraph's", "<p><td><td></p>", { elements: 3 * 4, elementsInParagraph: 2 }],
+    ["an unclosed paragraph counts nothing as in it", "<p><em><em>", { elements: B + 2 * I }],
+    ["cells counted per row", "<tr><td><th><td></tr><tr><td>", { elements: 2 * R + 4 * C, cellsInRow: 3 }],
+    [
+      "cells inside a paragraph are the paragraph's",
+      "<p><td><td></p>",
+      { elements: B + 2 * C, elementsInParagraph: 2 },
+    ],
     ["no name: doctype, comment, a lone sign and the page's end", "<!doctype html><!-- x --></ <", { elements: 0 }],
-    ["upper case and attributes", '<P class="a"><TD><td x="<p>">', { elements: 2 * 4, cellsInRow: 1, longestText: 2 }],
-    ["the longest text, before, between and after tags", "abc<p>abcde</p>ab", { elements: 4, longestText: 5 }],
-    ["text after the last tag", "<p>ab</p>abcdef", { elements: 4, longestText: 6 }],
+    ["upper case and attributes", '<P class="a"><TD><td x="<p>">', { elements: C + B, cellsInRow: 1, longestText: 2 }],
+    ["the longest text, before, between and after tags", "abc<p>abcde</p>ab", { elements: B, longestText: 5 }],
+    ["text after the last tag", "<p>ab</p>abcdef", { elements: B, longestText: 6 }],
     ["a page of text alone", "abcd", { elements: 0, longestText: 4 }],
   ];
   for (const [name, page, { elements, elementsInParagraph = 0, cellsInRow = 0, longestText = 0 }] of cases) {
@@ -142,7 +151,7 @@ describe("measurePage on pages as they are written", () => {
       assert.deepEqual(measured, {
         characters: page.length,
         longestText,
-        weight: elements + Math.ceil(page.length / 100),
+        weight: elements + Math.ceil(page.length / 12),
         elementsInParagraph,
         cellsInRow,
       });
@@ -167,10 +176,12 @@ describe("pageBudgetExcess at the limits", () => {
   const { characters, longestText, weight, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
   const emphasis = (count: number) => markdown("*a* ".repeat(count));
   const headings = (count: number) => markdown("## h\n".repeat(count));
-  // A heading weighs 4 and its 11 characters; the most within the limit, found from below.
-  let mostHeadings = Math.floor((weight - EMPTY.weight) / 4.11);
-  while (measurePage(page(headings(mostHeadings + 1))).weight <= weight) mostHeadings++;
-  const overWeight = measurePage(page(headings(mostHeadings + 1))).weight;
+  // A heading weighs B and its 11 characters; the most within the limit, found near the estimate.
+  const headingsWeight = (count: number) => measurePage(page(headings(count))).weight;
+  let mostHeadings = Math.floor((weight - EMPTY.weight) / (B + 11 / 12));
+  while (headingsWeight(mostHeadings) > weight) mostHeadings--;
+  while (headingsWeight(mostHeadings + 1) <= weight) mostHeadings++;
+  const overWeight = headingsWeight(mostHeadings + 1);
   // Paragraphs of text up to near the limit, then the title (twice in the page) and the language (once).
   const length = (pageLength: number) => {
     const paragraphs = markdown(Array(31).fill("a".repeat(999_000)).join("\n\n"));
@@ -202,7 +213,7 @@ describe("pageBudgetExcess at the limits", () => {
     {
       name: "one heading more",
       manifest: headings(mostHeadings + 1),
-      message: `Belge gösterilemeyecek kadar büyük: sayfanın ağırlığı ${grouped(overWeight)}, en çok 2.560.000 olabilir.`,
+      message: `Belge gösterilemeyecek kadar büyük: sayfanın ağırlığı ${grouped(overWeight)}, en çok 20.700.000 olabilir.`,
     },
     { name: "characters at the limit", manifest: length(characters) },
     {
@@ -218,7 +229,7 @@ describe("pageBudgetExcess at the limits", () => {
   }
 
   it("finds the most headings within the weight: one more is just over it", () => {
-    assert.ok(overWeight > weight && overWeight <= weight + 5, `weight ${overWeight}`);
+    assert.ok(overWeight > weight && overWeight <= weight + B + 1, `weight ${overWeight}`);
   });
 
   it("names the most particular excess first", () => {

@@ -3,13 +3,15 @@
 // to lay a page out, so such a page never reaches the frame. Measured in the
 // program's processes, whose peak may not pass 3 GiB, over some 460 MiB for
 // the program itself:
-// - Memory goes by what the engine builds per element, in units of about
-//   1 KiB (the weight): 4 for a block element or a table cell, its box and
-//   line box (a heading, paragraph or cell: 4.0-4.2 KiB); 2 for an inline
-//   element, strong, em or span (1.8-2.1 KiB); 1 for a table row (0.7 KiB);
-//   and 1 for every 100 characters (11 bytes each). 620,000 headings weigh
-//   2,548,200 and peak at 2926 MiB, 640,000 at 2990 MiB; the pipeline
-//   benchmark's generator at 25 MB weighs 2,553,224 and peaks at 2918 MiB.
+// - Memory goes by what the engine builds per element, weighed in units of
+//   128 bytes: 32 for a block element, its box and line box (a heading or
+//   paragraph: 4.0-4.1 KiB); 33 for a table cell (4.15-4.3 KiB); 16 for an
+//   inline element, strong, em or span (1.8-2.1 KiB); 6 for a table row
+//   (0.7 KiB); and 1 for every 12 characters (11 bytes each). The weight is
+//   set by the pipeline benchmark's generator at 25 MB, which weighs
+//   20,682,960 and peaks at 2916 MiB; at the old weights (4, 4, 2, 1 and 1 per
+//   100 characters) headings at the limit peaked at 2957 MiB, cells at
+//   3028-3041 MiB, emphases at 2714 MiB, key figures at 2900 MiB.
 // - Time goes by inline elements in one paragraph (800,000 emphases take 5 s
 //   in paragraphs of 1,000, 21 s in paragraphs of 10,000) and by the longest
 //   text: one title of 24,000,000 letters took 36 s, 32 paragraphs of one
@@ -20,7 +22,7 @@ export interface PageFigures {
   readonly characters: number;
   /** The longest text between two tags, in UTF-16 code units. */
   readonly longestText: number;
-  /** What the engine builds for the page, in units of about 1 KiB: see the figures above. */
+  /** What the engine builds for the page, in units of 128 bytes: see the figures above. */
   readonly weight: number;
   /** The most elements inside one paragraph (the markdown's strong and emphasis). */
   readonly elementsInParagraph: number;
@@ -31,7 +33,7 @@ export interface PageFigures {
 export const PAGE_BUDGET: PageFigures = {
   characters: 32_000_000,
   longestText: 1_000_000,
-  weight: 2_560_000,
+  weight: 20_700_000,
   elementsInParagraph: 2_000,
   cellsInRow: 1_000,
 };
@@ -51,10 +53,11 @@ function isNameCode(code: number): boolean {
   return (code >= 0x61 && code <= 0x7a) || (code >= 0x30 && code <= 0x39);
 }
 
-const BLOCK_WEIGHT = 4;
-const INLINE_WEIGHT = 2;
-const ROW_WEIGHT = 1;
-const CHARACTERS_PER_WEIGHT = 100;
+const BLOCK_WEIGHT = 32;
+const CELL_WEIGHT = 33;
+const INLINE_WEIGHT = 16;
+const ROW_WEIGHT = 6;
+const CHARACTERS_PER_WEIGHT = 12;
 
 /** The pipeline's inline elements, which make no line box: em, span and strong. */
 function isInline(part: string, name: number, length: number): boolean {
@@ -104,16 +107,17 @@ export class PageCounter {
         }
         continue;
       }
-      let weight = isInline(part, name, end - name) ? INLINE_WEIGHT : BLOCK_WEIGHT;
+      const length = end - name;
+      let weight = isInline(part, name, length) ? INLINE_WEIGHT : BLOCK_WEIGHT;
+      if (length === 2 && first === T) {
+        const second = part.charCodeAt(name + 1);
+        if (second === R) weight = ROW_WEIGHT;
+        else if (second === D || second === H) weight = CELL_WEIGHT;
+      }
       if (this.#inParagraph >= 0) this.#inParagraph++;
       else if (isP) this.#inParagraph = 0;
-      else if (end - name === 2 && first === T) {
-        const second = part.charCodeAt(name + 1);
-        if (second === R) {
-          this.#cells = 0;
-          weight = ROW_WEIGHT;
-        } else if (second === D || second === H) this.#cellsInRow = Math.max(this.#cellsInRow, ++this.#cells);
-      }
+      else if (weight === ROW_WEIGHT) this.#cells = 0;
+      else if (weight === CELL_WEIGHT) this.#cellsInRow = Math.max(this.#cellsInRow, ++this.#cells);
       this.#elementsWeight += weight;
     }
   }
