@@ -30,7 +30,7 @@ const table = (columns: number, rows: number) => ({
 
 const EMPTY = measurePage(page({}));
 // Weights: a block element, a cell, an inline element, a table row; and 1 each 12 characters.
-const [B, C, I, R] = [32, 33, 16, 6];
+const [B, C, I, R] = [32, 34, 16, 6];
 const elementsWeight = (figures: PageFigures) => figures.weight - Math.ceil(figures.characters / 12);
 const EMPTY_ELEMENTS = elementsWeight(EMPTY);
 
@@ -213,7 +213,7 @@ describe("pageBudgetExcess at the limits", () => {
     {
       name: "one heading more",
       manifest: headings(mostHeadings + 1),
-      message: `Belge gösterilemeyecek kadar büyük: sayfanın ağırlığı ${grouped(overWeight)}, en çok 20.700.000 olabilir.`,
+      message: `Belge gösterilemeyecek kadar büyük: sayfanın ağırlığı ${grouped(overWeight)}, en çok 21.000.000 olabilir.`,
     },
     { name: "characters at the limit", manifest: length(characters) },
     {

@@ -5,13 +5,12 @@
 // the program itself:
 // - Memory goes by what the engine builds per element, weighed in units of
 //   128 bytes: 32 for a block element, its box and line box (a heading or
-//   paragraph: 4.0-4.1 KiB); 33 for a table cell (4.15-4.3 KiB); 16 for an
+//   paragraph: 4.0-4.1 KiB); 34 for a table cell (4.15-4.3 KiB); 16 for an
 //   inline element, strong, em or span (1.8-2.1 KiB); 6 for a table row
 //   (0.7 KiB); and 1 for every 12 characters (11 bytes each). The weight is
 //   set by the pipeline benchmark's generator at 25 MB, which weighs
-//   20,682,960 and peaks at 2916 MiB; at the old weights (4, 4, 2, 1 and 1 per
-//   100 characters) headings at the limit peaked at 2957 MiB, cells at
-//   3028-3041 MiB, emphases at 2714 MiB, key figures at 2900 MiB.
+//   20,993,100 and peaks at 2919 MiB; the most headings, cells, emphases or
+//   key figures that it lets through peak at no more than about 3000 MiB.
 // - Time goes by inline elements in one paragraph (800,000 emphases take 5 s
 //   in paragraphs of 1,000, 21 s in paragraphs of 10,000) and by the longest
 //   text: one title of 24,000,000 letters took 36 s, 32 paragraphs of one
@@ -33,7 +32,7 @@ export interface PageFigures {
 export const PAGE_BUDGET: PageFigures = {
   characters: 32_000_000,
   longestText: 1_000_000,
-  weight: 20_700_000,
+  weight: 21_000_000,
   elementsInParagraph: 2_000,
   cellsInRow: 1_000,
 };
@@ -54,7 +53,7 @@ function isNameCode(code: number): boolean {
 }
 
 const BLOCK_WEIGHT = 32;
-const CELL_WEIGHT = 33;
+const CELL_WEIGHT = 34;
 const INLINE_WEIGHT = 16;
 const ROW_WEIGHT = 6;
 const CHARACTERS_PER_WEIGHT = 12;
