@@ -127,6 +127,22 @@ const CASES: Case[] = [
     shows: "document",
   },
   {
+    // Of the widths measured, tables of 100 columns cost the most a cell.
+    name: "cells of tables 100 columns wide just within the budget's weight",
+    write: text(() =>
+      heavy.wideTable(
+        100,
+        most((rows) => heavy.wideTable(100, rows)),
+      ),
+    ),
+    shows: "document",
+  },
+  {
+    name: "key figures just within the budget's weight",
+    write: text(() => heavy.keyFigures(most(heavy.keyFigures))),
+    shows: "document",
+  },
+  {
     name: "cells of one column just within the budget's weight",
     write: text(() =>
       heavy.wideTable(
