@@ -11,10 +11,11 @@
 //   set by the pipeline benchmark's generator at 25 MB, which weighs
 //   20,993,100 and peaks at 2919 MiB; the most headings, cells, emphases or
 //   key figures that it lets through peak at no more than about 3000 MiB.
-// - Time goes by inline elements in one paragraph (800,000 emphases take 5 s
-//   in paragraphs of 1,000, 21 s in paragraphs of 10,000) and by the longest
-//   text: one title of 24,000,000 letters took 36 s, 32 paragraphs of one
-//   1,000,000-letter word 7 s, 32,000,000 characters in words 2 s.
+// - Time goes by inline elements in one paragraph and by the longest text.
+//   800,000 emphases take 5 s in paragraphs of 1,000 and 21 s in paragraphs
+//   of 10,000; the 1,300,000 the weight lets through, in paragraphs of 2,000,
+//   8 s. One title of 24,000,000 letters took 36 s; 31 paragraphs of one
+//   1,000,000-letter word take 7 s, 32,000,000 characters in words 2 s.
 
 export interface PageFigures {
   /** Length of the page text, in UTF-16 code units. */
