@@ -13,7 +13,7 @@
 //   key figures that it lets through peak at no more than about 3000 MiB.
 // - Time goes by inline elements in one paragraph and by the longest text.
 //   800,000 emphases take 5 s in paragraphs of 1,000 and 21 s in paragraphs
-//   of 10,000; the 1,300,000 the weight lets through, in paragraphs of 2,000,
+//   of 10,000; the 1,240,000 the weight lets through, in paragraphs of 2,000,
 //   8 s. One title of 24,000,000 letters took 36 s; 31 paragraphs of one
 //   1,000,000-letter word take 7 s, 32,000,000 characters in words 2 s.
 
