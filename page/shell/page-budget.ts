@@ -39,6 +39,7 @@ export const PAGE_BUDGET: PageFigures = {
 };
 
 const SLASH = 0x2f;
+const GREATER = 0x3e;
 const P = 0x70;
 const T = 0x74;
 const R = 0x72;
@@ -90,13 +91,14 @@ export class PageCounter {
     this.#characters += part.length;
     for (let at = part.indexOf("<"); at >= 0; at = part.indexOf("<", at + 1)) {
       this.#longestText = Math.max(this.#longestText, offset + at - this.#textStart);
-      const tagEnd = part.indexOf(">", at + 1);
-      this.#textStart = offset + (tagEnd < 0 ? part.length : tagEnd + 1);
       let name = at + 1;
       const closing = part.charCodeAt(name) === SLASH;
       if (closing) name++;
       let end = name;
       while (isNameCode(part.charCodeAt(end))) end++;
+      // Most tags end right after their name.
+      const tagEnd = part.charCodeAt(end) === GREATER ? end : part.indexOf(">", end);
+      this.#textStart = offset + (tagEnd < 0 ? part.length : tagEnd + 1);
       if (end === name) continue;
       const first = part.charCodeAt(name);
       const isP = end - name === 1 && first === P;
