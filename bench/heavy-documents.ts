@@ -72,6 +72,9 @@ const wanted = DOCUMENTS.filter(
 
 const mib = (bytes: number): string => (bytes / MiB).toFixed(0);
 
+const byProcess = (bytes: ReadonlyMap<string, number>): string =>
+  [...bytes].map(([name, resident]) => `${name} ${mib(resident)} MiB`).join(", ");
+
 function line(name: string, open: WatchedOpen, baseline: WatchedOpen | undefined): string {
   const shown = open.outcome === undefined ? `ended by the watch: ${open.killedFor}` : open.outcome.slice(0, 70);
   const ratio = (value: number, base: number | undefined) => (base ? `${(value / base).toFixed(2)}x` : "");
@@ -81,6 +84,7 @@ function line(name: string, open: WatchedOpen, baseline: WatchedOpen | undefined
     `  ${(open.ms / 1000).toFixed(1)} s to the final state ${ratio(open.ms, baseline?.ms)}, ` +
       `processor ${open.processorSeconds.toFixed(1)} s ${ratio(open.processorSeconds, baseline?.processorSeconds)}, ` +
       `tree peak ${mib(open.peakBytes)} MiB ${ratio(open.peakBytes, baseline?.peakBytes)}, host peak ${mib(open.hostPeakBytes)} MiB`,
+    `  at the tree's peak: ${byProcess(open.atPeak)}; each one's own peak: ${byProcess(open.peaksByName)}`,
   ].join("\n");
 }
 

@@ -212,7 +212,10 @@ describe("documents too heavy for the engine", { timeout: 600_000 }, () => {
         const open = await watchedOpen(desktop, path, BOUNDS, async () => {
           closedIn = await closeAndTime(desktop);
         });
-        t.diagnostic(`${(open.ms / 1000).toFixed(1)} s, tree peak ${(open.peakBytes / 2 ** 20).toFixed(0)} MiB`);
+        const byProcess = [...open.atPeak].map(([name, bytes]) => `${name} ${(bytes / 2 ** 20).toFixed(0)}`).join(", ");
+        t.diagnostic(
+          `${(open.ms / 1000).toFixed(1)} s, tree peak ${(open.peakBytes / 2 ** 20).toFixed(0)} MiB (${byProcess} MiB)`,
+        );
         assert.equal(open.killedFor, undefined, "the program stayed within the bounds");
         assertMeasured(open);
         assert.ok(open.outcome?.startsWith(shows), `the viewer shows ${JSON.stringify(open.outcome?.slice(0, 200))}`);
