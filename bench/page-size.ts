@@ -10,8 +10,9 @@ const BASELINE_BROTLI_BYTES = 46_419;
 // Raised from 20,000 for the check of what a page may ask of the engine (about 1.4 kB),
 // then from 22,000 for the keyboard shortcuts, focus keeping and the print palette (about 2.2 kB),
 // then from 23,000 for following the shown file (about 0.9 kB), the page's arrival in the frame in pieces
-// and the print that waits for it (about 2.0 kB).
-const LIMIT_BYTES = 26_500;
+// and the print that waits for it (about 2.0 kB), then from 26,500 for weighing the page by what the engine
+// builds for its elements (about 3.4 kB) and letting the page's parts go as they are written (about 0.6 kB).
+const LIMIT_BYTES = 31_000;
 
 const assetsDir = fileURLToPath(new URL("../dist/assets", import.meta.url));
 
