@@ -17,7 +17,8 @@ import { join } from "node:path";
 import { startDesktop } from "../e2e/harness/desktop.ts";
 import * as heavy from "../e2e/harness/heavy-documents.ts";
 import { OMBRIX_BIN } from "../e2e/harness/program.ts";
-import { PAGE_BUDGET } from "../page/shell/page-budget.ts";
+import { buildOpenResult } from "../page/pipeline/index.ts";
+import { measurePage, PAGE_BUDGET, type PageFigures } from "../page/shell/page-budget.ts";
 import { watchedOpen, type WatchedOpen } from "../e2e/harness/watched-open.ts";
 import { generateDocument } from "./pipeline-documents.ts";
 
@@ -26,6 +27,19 @@ const GiB = 2 ** 30;
 const BOUNDS = { bytes: 4 * GiB, ms: 60_000 };
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
+const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
+
+/** The document of the largest count of `make` within the budget's weight and characters. */
+function atBudget(name: string, make: (count: number) => string): [string, (path: string) => Promise<void>] {
+  return [
+    `budget: ${name}`,
+    text(() => {
+      const byWeight = heavy.mostWithin(make, figure("weight"), PAGE_BUDGET.weight);
+      if (figure("characters")(make(byWeight)) <= PAGE_BUDGET.characters) return make(byWeight);
+      return make(heavy.mostWithin(make, figure("characters"), PAGE_BUDGET.characters));
+    }),
+  ];
+}
 
 const DOCUMENTS: [string, (path: string) => Promise<void>][] = [
   ["baseline: the pipeline benchmark's 10 MB document", text(() => generateDocument(10 * MiB).documentText)],
@@ -33,8 +47,17 @@ const DOCUMENTS: [string, (path: string) => Promise<void>][] = [
   ["blocks: ordinary markdown, 200 MB", text(() => heavy.manyBlocks(200e6))],
   ["title: 50,000,000 characters", text(() => heavy.longTitle(50_000_000))],
   ["headings: 1,000,000", text(() => heavy.headings(1_000_000))],
-  // The page's own 12 elements and the headings make the most elements the budget lets through.
-  [`headings: the budget's ${PAGE_BUDGET.elements - 12}`, text(() => heavy.headings(PAGE_BUDGET.elements - 12))],
+  // The most of each kind of element that the budget lets through.
+  atBudget("headings", heavy.headings),
+  atBudget("headings of 47 characters", (count) => heavy.longHeadings(count, 47)),
+  atBudget("cells, 1,000 columns", (rows) => heavy.wideTable(1_000, rows)),
+  atBudget("cells, 100 columns", (rows) => heavy.wideTable(100, rows)),
+  atBudget("cells, 20 columns", (rows) => heavy.wideTable(20, rows)),
+  atBudget("cells, 5 columns", (rows) => heavy.wideTable(5, rows)),
+  atBudget("cells, one column", (rows) => heavy.wideTable(1, rows)),
+  atBudget("emphases, 2,000 a paragraph", (count) => heavy.emphasisParagraphs(count, 2_000)),
+  atBudget("key figures", heavy.keyFigures),
+  ["budget: 31 words of 1,000,000 letters", text(() => heavy.longWords(31, 1_000_000))],
   ["report: the pipeline benchmark's generator at 25 MB", text(() => generateDocument(25 * MiB).documentText)],
   ["table: 10,000 columns x 20 rows", text(() => heavy.wideTable(10_000, 20))],
   ["nul: 1 GiB - 1 byte of NUL", (path) => heavy.nulFile(path, GiB - 1)],
@@ -49,6 +72,9 @@ const wanted = DOCUMENTS.filter(
 
 const mib = (bytes: number): string => (bytes / MiB).toFixed(0);
 
+const byProcess = (bytes: ReadonlyMap<string, number>): string =>
+  [...bytes].map(([name, resident]) => `${name} ${mib(resident)} MiB`).join(", ");
+
 function line(name: string, open: WatchedOpen, baseline: WatchedOpen | undefined): string {
   const shown = open.outcome === undefined ? `ended by the watch: ${open.killedFor}` : open.outcome.slice(0, 70);
   const ratio = (value: number, base: number | undefined) => (base ? `${(value / base).toFixed(2)}x` : "");
@@ -58,6 +84,7 @@ function line(name: string, open: WatchedOpen, baseline: WatchedOpen | undefined
     `  ${(open.ms / 1000).toFixed(1)} s to the final state ${ratio(open.ms, baseline?.ms)}, ` +
       `processor ${open.processorSeconds.toFixed(1)} s ${ratio(open.processorSeconds, baseline?.processorSeconds)}, ` +
       `tree peak ${mib(open.peakBytes)} MiB ${ratio(open.peakBytes, baseline?.peakBytes)}, host peak ${mib(open.hostPeakBytes)} MiB`,
+    `  at the tree's peak: ${byProcess(open.atPeak)}; each one's own peak: ${byProcess(open.peaksByName)}`,
   ].join("\n");
 }
 

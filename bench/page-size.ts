@@ -11,8 +11,9 @@ const BASELINE_BROTLI_BYTES = 46_419;
 // then from 22,000 for the keyboard shortcuts, focus keeping and the print palette (about 2.2 kB),
 // then from 23,000 for following the shown file (about 0.9 kB), the page's arrival in the frame in pieces
 // and the print that waits for it (about 2.0 kB), then from 26,500 for composing the page's top before its
-// rest and counting the page in parts (about 2.4 kB).
-const LIMIT_BYTES = 29_500;
+// rest and counting the page in parts (about 2.4 kB), then from 29,500 for weighing the page by what the engine
+// builds for its elements and letting the page's parts go as they are written (about 1.1 kB).
+const LIMIT_BYTES = 31_000;
 
 const assetsDir = fileURLToPath(new URL("../dist/assets", import.meta.url));
 

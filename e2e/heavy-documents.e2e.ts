@@ -11,7 +11,7 @@ import { after, before, describe, test } from "node:test";
 
 import { generateDocument } from "../bench/pipeline-documents.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
-import { PAGE_BUDGET } from "../page/shell/page-budget.ts";
+import { measurePage, PAGE_BUDGET, type PageFigures } from "../page/shell/page-budget.ts";
 import { startDesktop, type Desktop } from "./harness/desktop.ts";
 import * as heavy from "./harness/heavy-documents.ts";
 import { isAlive } from "./harness/processes.ts";
@@ -69,11 +69,16 @@ interface Case {
 }
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
-const { characters, elements, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
-// The page's own elements and characters around the blocks.
-const emptyPage = buildOpenResult(heavy.documentText({ blocks: [] }), "").html ?? "";
-const FIXED_ELEMENTS = 12;
+const { characters, longestText, weight, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
+const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
+/** The largest count of `make` within the budget's weight and characters. */
+function most(make: (count: number) => string): number {
+  const byWeight = heavy.mostWithin(make, figure("weight"), weight);
+  if (figure("characters")(make(byWeight)) <= characters) return byWeight;
+  return heavy.mostWithin(make, figure("characters"), characters);
+}
 
+// Each kind of element at the most the weight lets through, shown within the bounds.
 const CASES: Case[] = [
   {
     name: "a paragraph of 500,000 emphasised letters (2 MB)",
@@ -91,18 +96,90 @@ const CASES: Case[] = [
     shows: `${TOO_LARGE}bir tablo satırındaki`,
   },
   {
-    name: "headings just within the budget's elements",
-    write: text(() => heavy.headings(elements - FIXED_ELEMENTS)),
+    name: "headings just within the budget's weight",
+    write: text(() => heavy.headings(most(heavy.headings))),
     shows: "document",
   },
   {
-    name: "headings one more than the budget's elements",
-    write: text(() => heavy.headings(elements - FIXED_ELEMENTS + 1)),
-    shows: `${TOO_LARGE}öğe sayısı`,
+    name: "headings one more than the budget's weight",
+    write: text(() => heavy.headings(most(heavy.headings) + 1)),
+    shows: `${TOO_LARGE}sayfanın ağırlığı`,
   },
   {
-    name: "a title that makes the page one character too long",
-    write: text(() => heavy.longTitle(Math.ceil((characters - emptyPage.length) / 2) + 6)),
+    // Headings of 47 characters reach the weight and the characters at once.
+    name: "headings of 47 characters just within the budget's weight and characters",
+    write: text(() =>
+      heavy.longHeadings(
+        most((count) => heavy.longHeadings(count, 47)),
+        47,
+      ),
+    ),
+    shows: "document",
+  },
+  {
+    name: "cells of tables as wide as the budget just within its weight",
+    write: text(() =>
+      heavy.wideTable(
+        cellsInRow,
+        most((rows) => heavy.wideTable(cellsInRow, rows)),
+      ),
+    ),
+    shows: "document",
+  },
+  {
+    // Of the widths measured, tables of 100 columns cost the most a cell.
+    name: "cells of tables 100 columns wide just within the budget's weight",
+    write: text(() =>
+      heavy.wideTable(
+        100,
+        most((rows) => heavy.wideTable(100, rows)),
+      ),
+    ),
+    shows: "document",
+  },
+  {
+    name: "key figures just within the budget's weight",
+    write: text(() => heavy.keyFigures(most(heavy.keyFigures))),
+    shows: "document",
+  },
+  {
+    name: "cells of one column just within the budget's weight",
+    write: text(() =>
+      heavy.wideTable(
+        1,
+        most((rows) => heavy.wideTable(1, rows)),
+      ),
+    ),
+    shows: "document",
+  },
+  {
+    name: "paragraphs of the most emphases just within the budget's weight",
+    write: text(() =>
+      heavy.emphasisParagraphs(
+        most((count) => heavy.emphasisParagraphs(count, elementsInParagraph)),
+        elementsInParagraph,
+      ),
+    ),
+    shows: "document",
+  },
+  {
+    name: "the pipeline benchmark's generator at 25 MB",
+    write: text(() => generateDocument(25 * 2 ** 20).documentText),
+    shows: "document",
+  },
+  {
+    name: "words of the longest text up to the budget's characters",
+    write: text(() => heavy.longWords(Math.floor(characters / (longestText + 10)), longestText)),
+    shows: "document",
+  },
+  {
+    name: "a word one letter longer than the budget's longest text",
+    write: text(() => heavy.longWords(1, longestText + 1)),
+    shows: `${TOO_LARGE}bir metin parçasındaki`,
+  },
+  {
+    name: "words of the longest text one more than the budget's characters hold",
+    write: text(() => heavy.longWords(Math.ceil(characters / longestText), longestText)),
     shows: `${TOO_LARGE}sayfanın karakter`,
   },
   { name: "1 GiB less one byte of NUL characters", write: (path) => heavy.nulFile(path, GiB - 1), shows: OPEN_FAILED },
@@ -128,13 +205,17 @@ describe("documents too heavy for the engine", { timeout: 600_000 }, () => {
     test(
       `${name}: ${shows === "document" ? "shown" : "refused"} in bounded time and memory, and the window closes`,
       { timeout: 120_000 },
-      async () => {
+      async (t) => {
         const path = join(desktop.dir, "belge.vmd");
         await write(path);
         let closedIn = -1;
         const open = await watchedOpen(desktop, path, BOUNDS, async () => {
           closedIn = await closeAndTime(desktop);
         });
+        const byProcess = [...open.atPeak].map(([name, bytes]) => `${name} ${(bytes / 2 ** 20).toFixed(0)}`).join(", ");
+        t.diagnostic(
+          `${(open.ms / 1000).toFixed(1)} s, tree peak ${(open.peakBytes / 2 ** 20).toFixed(0)} MiB (${byProcess} MiB)`,
+        );
         assert.equal(open.killedFor, undefined, "the program stayed within the bounds");
         assertMeasured(open);
         assert.ok(open.outcome?.startsWith(shows), `the viewer shows ${JSON.stringify(open.outcome?.slice(0, 200))}`);

@@ -25,6 +25,47 @@ export function emphasisParagraph(count: number): string {
   return documentText({ blocks: [markdown("*" + "a*".repeat(count))] });
 }
 
+/** `count` paragraphs of one letter each. */
+export function paragraphs(count: number): string {
+  return documentText({ blocks: [markdown("p\n\n".repeat(count))] });
+}
+
+/** `paragraphs` paragraphs of `each` emphasised letters. */
+export function emphasisParagraphs(paragraphs: number, each: number): string {
+  return documentText({
+    blocks: [
+      markdown(
+        Array(paragraphs)
+          .fill("*" + "a*".repeat(2 * each))
+          .join("\n\n"),
+      ),
+    ],
+  });
+}
+
+/** `count` key figures, each a box of a value, a label and a change. */
+export function keyFigures(count: number): string {
+  const items = Array.from({ length: count }, (_, index) => ({ value: index, label: "a", delta: "+1" }));
+  return documentText({ blocks: [{ type: "kpis", items }] });
+}
+
+/** `count` paragraphs of `length` letters in words of ten. */
+export function longParagraphs(count: number, length: number): string {
+  const paragraph = "aaaaaaaaa ".repeat(Math.ceil(length / 10)).slice(0, length);
+  return documentText({ blocks: [markdown(Array(count).fill(paragraph).join("\n\n"))] });
+}
+
+/** `count` paragraphs of one word of `length` letters. */
+export function longWords(count: number, length: number): string {
+  return documentText({ blocks: [markdown(Array(count).fill("a".repeat(length)).join("\n\n"))] });
+}
+
+/** `count` headings of `length` letters in words of ten. */
+export function longHeadings(count: number, length: number): string {
+  const heading = "## " + "aaaaaaaaa ".repeat(Math.ceil(length / 10)).slice(0, length) + "\n";
+  return documentText({ blocks: [markdown(heading.repeat(count))] });
+}
+
 /** `count` headings of one letter each. */
 export function headings(count: number): string {
   return documentText({ blocks: [markdown("## h\n".repeat(count))] });
@@ -80,4 +121,24 @@ export async function controlCharacterFile(path: string, bytes: number): Promise
   } finally {
     await file.close();
   }
+}
+
+/**
+ * The largest `count` whose document `make(count)` composes to a page of at
+ * most `limit` by `figure`: estimated for documents that grow evenly with
+ * their count, then found by halving the distance.
+ */
+export function mostWithin(make: (count: number) => string, figure: (text: string) => number, limit: number): number {
+  const within = (count: number) => figure(make(count)) <= limit;
+  const [base, step] = [figure(make(0)), figure(make(1000)) - figure(make(0))];
+  let low = Math.max(0, Math.floor(((limit - base) * 1000) / step));
+  let high = low + 1;
+  for (let gap = 1; !within(low); gap *= 2) [high, low] = [low, Math.max(0, low - gap)];
+  for (let gap = 1; within(high); gap *= 2) [low, high] = [high, high + gap];
+  while (high - low > 1) {
+    const middle = Math.floor((low + high) / 2);
+    if (within(middle)) low = middle;
+    else high = middle;
+  }
+  return low;
 }

@@ -27,7 +27,8 @@ export function boundariesDocument(scale: number): string {
       { type: "callout", tone: "warn", text: "Taslak & gizli" },
       table,
       section(1),
-      { type: "markdown", md: "tek büyük paragraf, **kalın** ve düz metin ".repeat(200 * scale) },
+      // Bold now and then: a paragraph holds at most a few thousand inline elements.
+      { type: "markdown", md: ("tek büyük paragraf ve düz metin ".repeat(4) + "**kalın** ").repeat(40 * scale) },
       { type: "quote", text: "Son söz." },
     ],
   });

@@ -40,10 +40,22 @@ export async function processTree(root: number): Promise<number[]> {
 
 /** Resident bytes of the processes, summed (shared pages count once per process). */
 export async function residentBytes(pids: readonly number[]): Promise<number> {
+  let sum = 0;
+  for (const bytes of (await residentByProcess(pids)).values()) sum += bytes;
+  return sum;
+}
+
+/** Resident bytes of each process, by pid. */
+async function residentByProcess(pids: readonly number[]): Promise<Map<number, number>> {
   const pages = await Promise.all(
     pids.map(async (pid) => Number((await readFile(`/proc/${pid}/statm`, "utf8").catch(() => "0 0")).split(" ")[1])),
   );
-  return pages.reduce((sum, count) => sum + count, 0) * PAGE_SIZE;
+  return new Map(pids.map((pid, index) => [pid, (pages[index] ?? 0) * PAGE_SIZE]));
+}
+
+/** The process's short name, as /proc/PID/comm gives it. */
+async function processName(pid: number): Promise<string> {
+  return (await readFile(`/proc/${pid}/comm`, "utf8").catch(() => "?")).trim();
 }
 
 const CLOCK_TICKS_PER_SECOND = 100;
@@ -83,6 +95,10 @@ export interface TreeWatch {
   readonly peakBytes: number;
   /** The root process's own peak. */
   readonly rootPeakBytes: number;
+  /** Resident bytes of each kind of process (by name, the processes of a name summed) when the tree peaked. */
+  readonly atPeak: ReadonlyMap<string, number>;
+  /** The peak of each kind of process, whenever it came. */
+  readonly peaksByName: ReadonlyMap<string, number>;
   /** Processor seconds the tree has used, as last sampled. */
   readonly processorSeconds: number;
   /** Why the watch ended the tree, if it did. */
@@ -103,6 +119,8 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
   const started = Date.now();
   let peak = 0;
   let rootPeak = 0;
+  let atPeak = new Map<string, number>();
+  const peaksByName = new Map<string, number>();
   const processor = new Map<number, number>();
   let killedFor: string | undefined;
   let stopped = false;
@@ -111,7 +129,16 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
     const pid = await root();
     if (pid === undefined) return;
     const tree = await processTree(pid);
-    const bytes = await residentBytes(tree);
+    const each = await residentByProcess(tree);
+    const byName = new Map<string, number>();
+    let bytes = 0;
+    for (const [member, resident] of each) {
+      const name = await processName(member);
+      byName.set(name, (byName.get(name) ?? 0) + resident);
+      bytes += resident;
+    }
+    for (const [name, resident] of byName) peaksByName.set(name, Math.max(peaksByName.get(name) ?? 0, resident));
+    if (bytes > peak) atPeak = byName;
     peak = Math.max(peak, bytes);
     rootPeak = Math.max(rootPeak, await peakResidentBytes(pid));
     for (const [member, seconds] of await processorSeconds(tree)) processor.set(member, seconds);
@@ -134,6 +161,12 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
     },
     get rootPeakBytes() {
       return rootPeak;
+    },
+    get atPeak() {
+      return atPeak;
+    },
+    get peaksByName() {
+      return peaksByName;
     },
     get processorSeconds() {
       return [...processor.values()].reduce((sum, seconds) => sum + seconds, 0);

@@ -18,6 +18,10 @@ export interface WatchedOpen {
   readonly peakBytes: number;
   /** The program's own process alone: the host. */
   readonly hostPeakBytes: number;
+  /** Each kind of process's resident bytes when the tree peaked, by name. */
+  readonly atPeak: ReadonlyMap<string, number>;
+  /** Each kind of process's own peak, by name. */
+  readonly peaksByName: ReadonlyMap<string, number>;
   /** Processor time the program's processes used until then: the time an idle machine would take, near enough. */
   readonly processorSeconds: number;
   readonly killedFor: string | undefined;
@@ -94,6 +98,8 @@ export async function watchedOpen(
       ms,
       peakBytes: watch.peakBytes,
       hostPeakBytes: watch.rootPeakBytes,
+      atPeak: watch.atPeak,
+      peaksByName: watch.peaksByName,
       processorSeconds,
       killedFor: watch.killedFor,
     };
@@ -104,6 +110,8 @@ export async function watchedOpen(
       ms: Date.now() - started,
       peakBytes: watch.peakBytes,
       hostPeakBytes: watch.rootPeakBytes,
+      atPeak: watch.atPeak,
+      peaksByName: watch.peaksByName,
       processorSeconds: watch.processorSeconds,
       killedFor: watch.killedFor,
     };

@@ -1,4 +1,4 @@
-import { pieceEndsAfter, PIECE_SIZES, type PieceSizes } from "./pieces.ts";
+import { piecesOf, PIECE_SIZES, type PieceSizes } from "./pieces.ts";
 
 // The composed page reaches the document frame in pieces through the frame
 // document's own parser (open, write, close), so the engine paints the top of
@@ -34,11 +34,12 @@ export const afterNextPaint: AfterPaint = (view) =>
   });
 
 /**
- * The rest of a page whose top went in first, made once the top is drawn;
- * undefined when there is none to write after all. `ended` turns true once
+ * The rest of a page whose top went in first, made once the top is drawn, in
+ * parts that each begin with a tag (the delivery empties the list as it
+ * writes); undefined when there is none to write after all. `ended` turns true once
  * the delivery is ended, so the making may stop early.
  */
-export type ComposeRest = (ended: () => boolean) => Promise<string | undefined>;
+export type ComposeRest = (ended: () => boolean) => Promise<string[] | undefined>;
 
 /**
  * Marks the frame busy until the whole page is in: `page`, or its top
@@ -53,6 +54,9 @@ export function deliverPage(
 ): FrameDelivery {
   let ended = false;
   let done = false;
+  // The delivery holds the page and the making of its rest only until they
+  // are used, so the engine has that memory back while it lays the page out.
+  const take = letGoAfterUse(page, rest);
   frame.setAttribute("aria-busy", "true");
 
   async function deliver(): Promise<boolean> {
@@ -64,21 +68,21 @@ export function deliverPage(
     let written = 0;
     // Each piece once the engine has drawn the one before; the rest's first
     // once it is made, which begins after a drawing.
-    const write = async (text: string): Promise<boolean> => {
-      let start = 0;
-      for (const end of pieceEndsAfter(text, written, sizes)) {
-        if (start > 0) await afterPaint(view);
+    const write = async (parts: string[]): Promise<boolean> => {
+      let first = true;
+      for (const piece of piecesOf(parts, written, sizes)) {
+        if (!first) await afterPaint(view);
         if (stopped()) return false;
-        inner.write(text.slice(start, end));
-        start = end;
+        inner.write(piece);
+        first = false;
         written++;
       }
       return true;
     };
-    if (!(await write(page))) return false;
-    if (rest !== undefined) {
+    if (!(await write([take.top()]))) return false;
+    if (take.hasRest) {
       await afterPaint(view);
-      const more = stopped() ? undefined : await rest(stopped);
+      const more = stopped() ? undefined : await take.rest(stopped);
       if (more === undefined || stopped() || !(await write(more))) return false;
     }
     inner.close();
@@ -95,6 +99,24 @@ export function deliverPage(
     },
     end() {
       ended = true;
+    },
+  };
+}
+
+function letGoAfterUse(page: string, rest: ComposeRest | undefined) {
+  let top: string | undefined = page;
+  let compose = rest;
+  return {
+    hasRest: rest !== undefined,
+    top: (): string => {
+      const text = top ?? "";
+      top = undefined;
+      return text;
+    },
+    rest: (ended: () => boolean): Promise<string[] | undefined> => {
+      const made = compose;
+      compose = undefined;
+      return made === undefined ? Promise.resolve(undefined) : made(ended);
     },
   };
 }

@@ -127,14 +127,14 @@ describe("openDocument from the dialog", () => {
               lang: "tr",
               mode: "sealed",
               title: "Rapor",
-              blocks: [{ type: "markdown", md: "*a* ".repeat(10_001) }],
+              blocks: [{ type: "markdown", md: "*a* ".repeat(2_001) }],
             }),
           },
         ],
       },
       build: buildOpenResult,
       message:
-        "Belge gösterilemeyecek kadar büyük: bir paragraftaki vurgulu parça sayısı 10.001, en çok 10.000 olabilir.",
+        "Belge gösterilemeyecek kadar büyük: bir paragraftaki vurgulu parça sayısı 2.001, en çok 2.000 olabilir.",
     },
     {
       name: "rendering raises an error",

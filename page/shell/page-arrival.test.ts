@@ -5,7 +5,7 @@ import { buildOpenResult, buildOpenResultTop, type OpenResult, type PageRest } f
 import { PRINT_WAITING_TEXT } from "./draw.ts";
 import { deliverPage, type AfterPaint } from "./frame-delivery.ts";
 import { openResultForText } from "./open-flow.ts";
-import { measurePage, PAGE_BUDGET, type PageFigures } from "./page-budget.ts";
+import { grouped, measurePage, PAGE_BUDGET, type PageFigures } from "./page-budget.ts";
 import { composeRest } from "./page-rest.ts";
 import { fakeHost, flush } from "./test-support.ts";
 import { ViewerShell } from "./viewer-shell.ts";
@@ -84,10 +84,10 @@ describe("the page budget for a page that arrives in parts", () => {
   const [, text] = DOCUMENTS[0] as [string, string];
   const whole = measurePage(buildOpenResult(text, "").html ?? "");
   const refusal = (budget: PageFigures) =>
-    `Belge gösterilemeyecek kadar büyük: öğe sayısı ${whole.elements}, en çok ${budget.elements} olabilir.`;
+    `Belge gösterilemeyecek kadar büyük: sayfanın ağırlığı ${grouped(whole.weight)}, en çok ${grouped(budget.weight)} olabilir.`;
 
   it("refuses a top over the budget with the whole page's figures", () => {
-    const budget = { ...PAGE_BUDGET, elements: 12 };
+    const budget = { ...PAGE_BUDGET, weight: 400 };
     const top = (documentText: string, label: string) => buildOpenResultTop(documentText, label, 1);
     assert.deepEqual(openResultForText(text, "", top, budget), { status: "error", message: refusal(budget) });
   });
@@ -112,7 +112,7 @@ describe("the page budget for a page that arrives in parts", () => {
   }
 
   it("counts the rest with the top before any of it goes to the frame, and refuses it with the whole page's figures", async () => {
-    const budget = { ...PAGE_BUDGET, elements: whole.elements - 1 };
+    const budget = { ...PAGE_BUDGET, weight: whole.weight - 1 };
     const { shell, frame, error, drawNext } = mountShell(
       (documentText) => buildOpenResultTop(documentText, "", 1),
       budget,

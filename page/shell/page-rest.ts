@@ -27,7 +27,8 @@ export interface RestOptions {
 /**
  * Composes the rest of a page whose `top` is shown, so the window answers
  * meanwhile, and counts it with the top against the budget: nothing of it
- * reaches the engine unless the whole page is within. Undefined once
+ * reaches the engine unless the whole page is within. Its parts, each
+ * beginning with a tag; undefined once
  * `ended`; raises the rendering error, or the refusal, the open ends with.
  */
 export async function composeRest(
@@ -35,17 +36,17 @@ export async function composeRest(
   rest: PageRest,
   ended: () => boolean,
   { nextTask: next = nextTask, partSize = REST_PART_SIZE, budget = PAGE_BUDGET }: RestOptions = {},
-): Promise<string | undefined> {
+): Promise<string[] | undefined> {
   const counter = new PageCounter();
   counter.add(top);
-  let text = "";
+  const parts: string[] = [];
   for (let part = rest.next(partSize); part !== undefined; part = rest.next(partSize)) {
     counter.add(part);
-    text += part;
+    parts.push(part);
     await next();
     if (ended()) return undefined;
   }
   const excess = figuresExcess(counter.figures(), budget);
   if (excess !== undefined) throw new Error(excess);
-  return text;
+  return parts;
 }

@@ -1,7 +1,7 @@
 import assert from "node:assert/strict";
 import { it } from "node:test";
 import { buildDocumentPage, type Manifest } from "../pipeline/index.ts";
-import { pieceEnds, PIECE_SIZES } from "./pieces.ts";
+import { pieceEnds, pieceEndsAfter, PIECE_SIZES, piecesOf } from "./pieces.ts";
 
 const cells = (rows: number) => Array.from({ length: rows }, (_, row) => [`satır ${row}`, "₺4,2 & <taslak>"]);
 const PAGE = buildDocumentPage({
@@ -49,4 +49,20 @@ it("starts with the header and the first blocks, then grows the pieces up to the
 it("gives a page without a further tag in one piece, and an empty one in none", () => {
   assert.deepEqual(pieceEnds("<p>" + "x".repeat(100_000), { first: 10, growth: 2, largest: 100 }), [100_003]);
   assert.deepEqual(pieceEnds(""), []);
+});
+
+it("makes the same pieces from the page's parts as from the page whole, letting each part go", () => {
+  const cuts = [0, 17, 4096, 4097, 70_000, 70_001, 300_000, PAGE.length];
+  const parts = cuts.slice(1).map((end, index) => PAGE.slice(cuts[index], end));
+  for (const [sizes, before] of [
+    [PIECE_SIZES, 0],
+    [PIECE_SIZES, 3],
+    [{ first: 1000, growth: 3, largest: 50_000 }, 1],
+    [{ first: 1, growth: 1, largest: 1 }, 0],
+  ] as const) {
+    const given = [...parts];
+    assert.deepEqual([...piecesOf(given, before, sizes)], pieces(PAGE, pieceEndsAfter(PAGE, before, sizes)));
+    assert.ok(given.every((part) => part === ""));
+  }
+  assert.deepEqual([...piecesOf([], 0)], []);
 });

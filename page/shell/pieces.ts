@@ -39,3 +39,27 @@ export function pieceEndsAfter(page: string, before: number, sizes: PieceSizes =
   }
   return ends;
 }
+
+/**
+ * The pieces `pieceEndsAfter` cuts the parts joined into, made one at a time
+ * from `parts`. Every part is let go (its place emptied) once it is taken
+ * into a piece, so no more than about one piece of the page is held twice.
+ */
+export function* piecesOf(parts: string[], before: number, sizes: PieceSizes = PIECE_SIZES): Generator<string> {
+  let size = Math.min(sizes.first * sizes.growth ** before, sizes.largest);
+  let held = "";
+  let next = 0;
+  for (; held.length > 0 || next < parts.length; size = Math.min(size * sizes.growth, sizes.largest)) {
+    const from = Math.max(1, size);
+    let tag = held.indexOf("<", from);
+    while (tag < 0 && next < parts.length) {
+      const searched = held.length;
+      held += parts[next] ?? "";
+      parts[next++] = "";
+      tag = held.indexOf("<", Math.max(from, searched));
+    }
+    const end = tag < 0 ? held.length : tag;
+    yield held.slice(0, end);
+    held = held.slice(end);
+  }
+}

@@ -119,12 +119,28 @@ export class ViewerShell {
     const composed =
       rest &&
       ((ended: () => boolean) =>
-        composeRest(html, rest, ended, this.#restOptions).catch((failure) => {
-          this.#restFailed(delivery, failure);
-          return undefined;
-        }));
+        composeRest(html, rest, ended, this.#restOptions).then(
+          (text) => {
+            this.#restComposed(delivery);
+            return text;
+          },
+          (failure) => {
+            this.#restFailed(delivery, failure);
+            return undefined;
+          },
+        ));
     const delivery = deliverPage(frame, html, this.#afterPaint, undefined, composed);
     this.#delivery = delivery;
+  }
+
+  // Once the whole page is composed its blocks are needed no more, and the
+  // engine is about to need the most memory for laying them out: the shown
+  // state lets them go, keeping the manifest's header fields.
+  #restComposed(delivery: FrameDelivery): void {
+    const state = this.#state;
+    if (this.#delivery !== delivery || state.status !== "ready") return;
+    const { rest: _composed, ...shown } = state;
+    this.#state = { ...shown, manifest: { ...state.manifest, blocks: [] } };
   }
 
   // A page whose rest cannot be composed, or is over the budget, ends its
