@@ -4,7 +4,7 @@
 // from the program's start to its final state (the painted document or the
 // error line), the processor time the program's processes used meanwhile
 // (what an idle machine would take, near enough), the peak of the process
-// tree's resident memory and the host process's own peak. Each runs under a
+// tree's memory (each process's proportional share) and the host process's own peak. Each runs under a
 // watch that ends the process tree beyond 4 GiB or 60 s. Not a test.
 //
 //   node --import tsx bench/heavy-documents.ts            # every document

@@ -1,9 +1,7 @@
 // A process and all its descendants, as /proc lists them: their summed
-// resident memory, sampled while a test runs, and a way to end them all.
+// memory, sampled while a test runs, and a way to end them all.
 
 import { readdir, readFile } from "node:fs/promises";
-
-const PAGE_SIZE = 4096;
 
 /** Parent of every living process, by pid. */
 async function parents(): Promise<Map<number, number>> {
@@ -38,19 +36,26 @@ export async function processTree(root: number): Promise<number[]> {
   return [...family];
 }
 
-/** Resident bytes of the processes, summed (shared pages count once per process). */
-export async function residentBytes(pids: readonly number[]): Promise<number> {
+/**
+ * Memory the processes hold, summed: each one's proportional share (Pss),
+ * which splits a page shared by several processes among them, so that the
+ * libraries every process of the engine maps count once for the tree.
+ */
+export async function treeMemoryBytes(pids: readonly number[]): Promise<number> {
   let sum = 0;
-  for (const bytes of (await residentByProcess(pids)).values()) sum += bytes;
+  for (const bytes of (await memoryByProcess(pids)).values()) sum += bytes;
   return sum;
 }
 
-/** Resident bytes of each process, by pid. */
-async function residentByProcess(pids: readonly number[]): Promise<Map<number, number>> {
-  const pages = await Promise.all(
-    pids.map(async (pid) => Number((await readFile(`/proc/${pid}/statm`, "utf8").catch(() => "0 0")).split(" ")[1])),
+/** Each process's proportional share of memory, by pid; 0 for one that has ended. */
+async function memoryByProcess(pids: readonly number[]): Promise<Map<number, number>> {
+  const kibibytes = await Promise.all(
+    pids.map(async (pid) => {
+      const rollup = await readFile(`/proc/${pid}/smaps_rollup`, "utf8").catch(() => "");
+      return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)?.[1] ?? 0);
+    }),
   );
-  return new Map(pids.map((pid, index) => [pid, (pages[index] ?? 0) * PAGE_SIZE]));
+  return new Map(pids.map((pid, index) => [pid, (kibibytes[index] ?? 0) * 1024]));
 }
 
 /** The process's short name, as /proc/PID/comm gives it. */
@@ -95,7 +100,7 @@ export interface TreeWatch {
   readonly peakBytes: number;
   /** The root process's own peak. */
   readonly rootPeakBytes: number;
-  /** Resident bytes of each kind of process (by name, the processes of a name summed) when the tree peaked. */
+  /** Memory of each kind of process (by name, the processes of a name summed) when the tree peaked. */
   readonly atPeak: ReadonlyMap<string, number>;
   /** The peak of each kind of process, whenever it came. */
   readonly peaksByName: ReadonlyMap<string, number>;
@@ -129,21 +134,21 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
     const pid = await root();
     if (pid === undefined) return;
     const tree = await processTree(pid);
-    const each = await residentByProcess(tree);
+    const each = await memoryByProcess(tree);
     const byName = new Map<string, number>();
     let bytes = 0;
-    for (const [member, resident] of each) {
+    for (const [member, held] of each) {
       const name = await processName(member);
-      byName.set(name, (byName.get(name) ?? 0) + resident);
-      bytes += resident;
+      byName.set(name, (byName.get(name) ?? 0) + held);
+      bytes += held;
     }
-    for (const [name, resident] of byName) peaksByName.set(name, Math.max(peaksByName.get(name) ?? 0, resident));
+    for (const [name, held] of byName) peaksByName.set(name, Math.max(peaksByName.get(name) ?? 0, held));
     if (bytes > peak) atPeak = byName;
     peak = Math.max(peak, bytes);
     rootPeak = Math.max(rootPeak, await peakResidentBytes(pid));
     for (const [member, seconds] of await processorSeconds(tree)) processor.set(member, seconds);
     if (killedFor !== undefined) return;
-    if (bytes > limitBytes) killedFor = `${(bytes / 2 ** 30).toFixed(1)} GiB resident`;
+    if (bytes > limitBytes) killedFor = `${(bytes / 2 ** 30).toFixed(1)} GiB held`;
     else if (Date.now() - started > limitMs) killedFor = `still running after ${limitMs / 1000} s`;
     if (killedFor !== undefined) killTree(tree);
   };

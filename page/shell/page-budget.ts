@@ -1,16 +1,16 @@
 // What a composed page may ask of the engine that draws it. Past these
 // figures the engine takes more memory than the viewer may take, or too long
 // to lay a page out, so such a page never reaches the frame. Measured in the
-// program's processes, whose peak may not pass 3 GiB, over some 460 MiB for
-// the program itself:
+// program's processes, whose peak (each process's proportional share) may not
+// pass 3 GiB, over some 200 MiB for the program itself:
 // - Memory goes by what the engine builds per element, weighed in units of
 //   128 bytes: 32 for a block element, its box and line box (a heading or
 //   paragraph: 4.0-4.1 KiB); 34 for a table cell (4.15-4.3 KiB); 16 for an
 //   inline element, strong, em or span (1.8-2.1 KiB); 6 for a table row
 //   (0.7 KiB); and 1 for every 12 characters (11 bytes each). The weight is
 //   set by the pipeline benchmark's generator at 25 MB, which weighs
-//   20,993,100 and peaks at 2919 MiB; the most headings, cells, emphases or
-//   key figures that it lets through peak at no more than about 3000 MiB.
+//   20,993,100 and peaks at 2740 MiB; the most headings, cells, emphases or
+//   key figures that it lets through peak at no more than about 2820 MiB.
 // - Time goes by inline elements in one paragraph and by the longest text.
 //   800,000 emphases take 5 s in paragraphs of 1,000 and 21 s in paragraphs
 //   of 10,000; the 1,240,000 the weight lets through, in paragraphs of 2,000,
