@@ -108,6 +108,8 @@ export interface TreeWatch {
   readonly processorSeconds: number;
   /** Why the watch ended the tree, if it did. */
   readonly killedFor: string | undefined;
+  /** Settles once a sample has measured the tree and its root, or the watch has ended. */
+  measured(): Promise<void>;
   /** Ends the watch; fails when sampling did, as then no figure and no bound held. */
   stop(): Promise<void>;
 }
@@ -130,22 +132,30 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
   let killedFor: string | undefined;
   let stopped = false;
   let failure: unknown;
+  let measuredOnce = (): void => undefined;
+  const measured = new Promise<void>((done) => (measuredOnce = done));
   const sample = async (): Promise<void> => {
     const pid = await root();
     if (pid === undefined) return;
     const tree = await processTree(pid);
-    const each = await memoryByProcess(tree);
+    const [each, names, rootHeld] = await Promise.all([
+      memoryByProcess(tree),
+      Promise.all(tree.map(processName)),
+      peakResidentBytes(pid),
+    ]);
     const byName = new Map<string, number>();
     let bytes = 0;
-    for (const [member, held] of each) {
-      const name = await processName(member);
+    tree.forEach((member, index) => {
+      const name = names[index] ?? "?";
+      const held = each.get(member) ?? 0;
       byName.set(name, (byName.get(name) ?? 0) + held);
       bytes += held;
-    }
+    });
     for (const [name, held] of byName) peaksByName.set(name, Math.max(peaksByName.get(name) ?? 0, held));
     if (bytes > peak) atPeak = byName;
     peak = Math.max(peak, bytes);
-    rootPeak = Math.max(rootPeak, await peakResidentBytes(pid));
+    rootPeak = Math.max(rootPeak, rootHeld);
+    if (peak > 0 && rootPeak > 0) measuredOnce();
     for (const [member, seconds] of await processorSeconds(tree)) processor.set(member, seconds);
     if (killedFor !== undefined) return;
     if (bytes > limitBytes) killedFor = `${(bytes / 2 ** 30).toFixed(1)} GiB held`;
@@ -159,6 +169,7 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
       await sample().catch((error: unknown) => (failure = error ?? "the sampler failed"));
       await new Promise((done) => setTimeout(done, SAMPLE_MS));
     }
+    measuredOnce();
   })();
   return {
     get peakBytes() {
@@ -178,6 +189,9 @@ export function watchTree(root: () => Promise<number | undefined>, limitBytes: n
     },
     get killedFor() {
       return killedFor;
+    },
+    measured() {
+      return measured;
     },
     async stop() {
       stopped = true;

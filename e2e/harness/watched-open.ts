@@ -91,7 +91,11 @@ export async function watchedOpen(
     const outcome = await finalState(session, started + bounds.ms, () => watch.killedFor !== undefined);
     const ms = Date.now() - started;
     const processorSeconds = watch.processorSeconds;
-    if (outcome !== undefined) await body(session);
+    if (outcome !== undefined) {
+      // A document refused at once may end before the watch's first sample.
+      await watch.measured();
+      await body(session);
+    }
     await watch.stop();
     return {
       outcome: watch.killedFor === undefined ? outcome : undefined,
