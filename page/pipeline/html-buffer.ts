@@ -11,15 +11,13 @@ export class HtmlBuffer {
   private done = "";
   private chunk = "";
   private pieces = 0;
-  private units = 0;
 
   /** UTF-16 code units added so far. */
   get length(): number {
-    return this.units;
+    return this.done.length + this.chunk.length;
   }
 
   add(piece: string): void {
-    this.units += piece.length;
     this.chunk += piece;
     if (++this.pieces === PIECES_PER_CHUNK) {
       // Reading a character makes the engine store the chunk flat.
