@@ -38,9 +38,7 @@ export function writeBlocks(manifest: Manifest, out: HtmlBuffer): void {
 
 /** The manifest's block at `index`, as `writeBlocks` writes it, without the line feed between blocks. */
 export function writeTopLevelBlock(blocks: readonly JsonValue[], index: number, out: HtmlBuffer): void {
-  const block = blocks[index] as JsonValue;
-  if (block === null) throw new TypeError(RENDER_MESSAGES.nullBlock);
-  writeBlock(block, 0, out);
+  writeBlock(blocks[index] as JsonValue, 0, out);
 }
 
 type BlockWriter = (block: JsonValue, depth: number, out: HtmlBuffer) => void;
