@@ -21,7 +21,7 @@ export const RENDER_MESSAGES = {
 
 export function renderBlocks(manifest: Manifest): string {
   const out = new HtmlBuffer();
-  writeBlocks(manifest, out);
+  writeList(manifest.blocks, 0, RENDER_MESSAGES.nullBlock, out);
   return out.text();
 }
 
@@ -31,12 +31,7 @@ export function renderBlock(block: JsonValue): string {
   return out.text();
 }
 
-/** `renderBlocks` into a page under construction. */
-export function writeBlocks(manifest: Manifest, out: HtmlBuffer): void {
-  writeList(manifest.blocks, 0, RENDER_MESSAGES.nullBlock, out);
-}
-
-/** The manifest's block at `index`, as `writeBlocks` writes it, without the line feed between blocks. */
+/** The manifest's block at `index`, as `renderBlocks` writes it, without the line feed between blocks. */
 export function writeTopLevelBlock(blocks: readonly JsonValue[], index: number, out: HtmlBuffer): void {
   writeBlock(blocks[index] as JsonValue, 0, out);
 }
