@@ -4,6 +4,9 @@
 
 import { open, truncate, writeFile } from "node:fs/promises";
 
+import { buildOpenResult } from "../../page/pipeline/index.ts";
+import { measurePage, PAGE_BUDGET, type PageFigures } from "../../page/shell/page-budget.ts";
+
 interface Manifest {
   readonly title?: string;
   readonly blocks: readonly object[];
@@ -128,7 +131,7 @@ export async function controlCharacterFile(path: string, bytes: number): Promise
  * most `limit` by `figure`: estimated for documents that grow evenly with
  * their count, then found by halving the distance.
  */
-export function mostWithin(make: (count: number) => string, figure: (text: string) => number, limit: number): number {
+function mostWithin(make: (count: number) => string, figure: (text: string) => number, limit: number): number {
   const within = (count: number) => figure(make(count)) <= limit;
   const [base, step] = [figure(make(0)), figure(make(1000)) - figure(make(0))];
   let low = Math.max(0, Math.floor(((limit - base) * 1000) / step));
@@ -141,4 +144,18 @@ export function mostWithin(make: (count: number) => string, figure: (text: strin
     else high = middle;
   }
   return low;
+}
+
+const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
+
+/** The largest `count` whose document `make(count)` composes to a page within the budget's weight and characters. */
+export function mostWithinBudget(make: (count: number) => string): number {
+  const byWeight = mostWithin(make, figure("weight"), PAGE_BUDGET.weight);
+  if (figure("characters")(make(byWeight)) <= PAGE_BUDGET.characters) return byWeight;
+  return mostWithin(make, figure("characters"), PAGE_BUDGET.characters);
+}
+
+/** The document of the largest count of `make` within the budget's weight and characters. */
+export function documentAtBudget(make: (count: number) => string): string {
+  return make(mostWithinBudget(make));
 }
