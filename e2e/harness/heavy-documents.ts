@@ -28,11 +28,6 @@ export function emphasisParagraph(count: number): string {
   return documentText({ blocks: [markdown("*" + "a*".repeat(count))] });
 }
 
-/** `count` paragraphs of one letter each. */
-export function paragraphs(count: number): string {
-  return documentText({ blocks: [markdown("p\n\n".repeat(count))] });
-}
-
 /** `paragraphs` paragraphs of `each` emphasised letters. */
 export function emphasisParagraphs(paragraphs: number, each: number): string {
   return documentText({
@@ -50,12 +45,6 @@ export function emphasisParagraphs(paragraphs: number, each: number): string {
 export function keyFigures(count: number): string {
   const items = Array.from({ length: count }, (_, index) => ({ value: index, label: "a", delta: "+1" }));
   return documentText({ blocks: [{ type: "kpis", items }] });
-}
-
-/** `count` paragraphs of `length` letters in words of ten. */
-export function longParagraphs(count: number, length: number): string {
-  const paragraph = "aaaaaaaaa ".repeat(Math.ceil(length / 10)).slice(0, length);
-  return documentText({ blocks: [markdown(Array(count).fill(paragraph).join("\n\n"))] });
 }
 
 /** `count` paragraphs of one word of `length` letters. */
