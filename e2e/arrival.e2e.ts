@@ -14,9 +14,8 @@ import { after, before, describe, test } from "node:test";
 import { generateDocument } from "../bench/pipeline-documents.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
 import { PRINT_BUTTON_TEXT, PRINT_WAITING_TEXT } from "../page/shell/draw.ts";
-import { pieceEnds } from "../page/shell/pieces.ts";
 import { startDesktop, type Desktop } from "./harness/desktop.ts";
-import { boundariesDocument } from "./harness/piece-documents.ts";
+import { boundariesDocument, piecesBeforeEveryTag } from "./harness/piece-documents.ts";
 import { waitFor } from "./harness/program.ts";
 import {
   BLOCKS_IN_FRAME,
@@ -140,9 +139,7 @@ describe("a long document arriving in pieces", { timeout: 900_000 }, () => {
     await withProgram(desktop, [parts], async (session) => {
       await waitForWholeDocument(session);
       assert.equal((await session.execute<FrameAgainstPage>(FRAME_AGAINST_PAGE, partsPage)).firstDifference, -1);
-      const small = buildOpenResult(boundariesDocument(1), "").html ?? "";
-      const ends = pieceEnds(small, { first: 1, growth: 1, largest: 1 });
-      const pieces = ends.map((end, index) => small.slice(ends[index - 1] ?? 0, end));
+      const { page: small, pieces } = piecesBeforeEveryTag();
       const written = await session.execute<FrameAgainstPage>(PIECES_AGAINST_PAGE, pieces, small);
       assert.equal(written.firstDifference, -1, `${pieces.length} pieces`);
     });
