@@ -17,8 +17,6 @@ import { join } from "node:path";
 import { startDesktop } from "../e2e/harness/desktop.ts";
 import * as heavy from "../e2e/harness/heavy-documents.ts";
 import { OMBRIX_BIN } from "../e2e/harness/program.ts";
-import { buildOpenResult } from "../page/pipeline/index.ts";
-import { measurePage, PAGE_BUDGET, type PageFigures } from "../page/shell/page-budget.ts";
 import { watchedOpen, type WatchedOpen } from "../e2e/harness/watched-open.ts";
 import { generateDocument } from "./pipeline-documents.ts";
 
@@ -27,18 +25,10 @@ const GiB = 2 ** 30;
 const BOUNDS = { bytes: 4 * GiB, ms: 60_000 };
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
-const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
 
 /** The document of the largest count of `make` within the budget's weight and characters. */
 function atBudget(name: string, make: (count: number) => string): [string, (path: string) => Promise<void>] {
-  return [
-    `budget: ${name}`,
-    text(() => {
-      const byWeight = heavy.mostWithin(make, figure("weight"), PAGE_BUDGET.weight);
-      if (figure("characters")(make(byWeight)) <= PAGE_BUDGET.characters) return make(byWeight);
-      return make(heavy.mostWithin(make, figure("characters"), PAGE_BUDGET.characters));
-    }),
-  ];
+  return [`budget: ${name}`, text(() => heavy.documentAtBudget(make))];
 }
 
 const DOCUMENTS: [string, (path: string) => Promise<void>][] = [

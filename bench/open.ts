@@ -47,8 +47,7 @@ import { build } from "esbuild";
 
 import { startDesktop, type Desktop } from "../e2e/harness/desktop.ts";
 import { OMBRIX_BIN, waitFor } from "../e2e/harness/program.ts";
-import type { Session } from "../e2e/harness/webdriver.ts";
-import { chooseFile, click, waitForContent, withProgram } from "../e2e/viewer-support.ts";
+import { openThroughDialog, waitForContent, withProgram } from "../e2e/viewer-support.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
 import { generateDocument } from "./pipeline-documents.ts";
 
@@ -149,11 +148,6 @@ function median(values: number[]): number {
     : ((sorted[middle - 1] as number) + (sorted[middle] as number)) / 2;
 }
 
-async function chooseInDialog(desktop: Desktop, session: Session, path: string): Promise<void> {
-  await click(desktop, session, ".toolbar button.primary");
-  await chooseFile(desktop, path);
-}
-
 /** Milliseconds from the read request: its answer, the frame in the shell (pipeline done), the first screen and the whole document painted. */
 interface OpenTimes {
   readonly read: number;
@@ -169,7 +163,7 @@ async function viewerRun(desktop: Desktop, path: string, binary?: string): Promi
     async (session) => {
       await waitForContent(session, "p:not(.error)");
       await session.execute(OBSERVE_OPEN);
-      await chooseInDialog(desktop, session, path);
+      await openThroughDialog(desktop, session, path);
       const times = await waitFor(
         "the document painted",
         async () =>

@@ -14,9 +14,8 @@ import { after, before, describe, test } from "node:test";
 import { generateDocument } from "../bench/pipeline-documents.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
 import { PRINT_BUTTON_TEXT, PRINT_WAITING_TEXT } from "../page/shell/draw.ts";
-import { pieceEnds } from "../page/shell/pieces.ts";
 import { startDesktop, type Desktop } from "./harness/desktop.ts";
-import { boundariesDocument } from "./harness/piece-documents.ts";
+import { boundariesDocument, piecesBeforeEveryTag } from "./harness/piece-documents.ts";
 import { waitFor } from "./harness/program.ts";
 import {
   BLOCKS_IN_FRAME,
@@ -26,17 +25,12 @@ import {
   type FrameAgainstPage,
 } from "./harness/shell-snapshot.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { chooseFile, click, waitForContent, waitForWholeDocument, withProgram } from "./viewer-support.ts";
+import { click, openThroughDialog, waitForContent, waitForWholeDocument, withProgram } from "./viewer-support.ts";
 
 const MiB = 2 ** 20;
 const ARRIVAL_MS = 300_000;
 const SHOWS_PARTS = `return document.querySelector(".meta").textContent.startsWith("parçalar.vmd")`;
 const BUSY = `return document.querySelector(".shell > iframe.viewer")?.getAttribute("aria-busy") ?? null`;
-
-async function open(desktop: Desktop, session: Session, path: string): Promise<void> {
-  await click(desktop, session, ".toolbar button.primary");
-  await chooseFile(desktop, path);
-}
 
 /** Waits until the frame is busy and already shows the document's title. */
 async function topShownWhileBusy(session: Session): Promise<void> {
@@ -77,7 +71,7 @@ describe("a long document arriving in pieces", { timeout: 900_000 }, () => {
       await withProgram(desktop, [], async (session) => {
         await waitForContent(session, "p:not(.error)");
         await session.execute(WATCH_ARRIVAL);
-        await open(desktop, session, report);
+        await openThroughDialog(desktop, session, report);
         await topShownWhileBusy(session);
         // The page answers a request, and a real click on the print button,
         // while the rest arrives.
@@ -120,9 +114,9 @@ describe("a long document arriving in pieces", { timeout: 900_000 }, () => {
     await withProgram(desktop, [], async (session) => {
       await waitForContent(session, "p:not(.error)");
       await session.execute(WATCH_ARRIVAL);
-      await open(desktop, session, report);
+      await openThroughDialog(desktop, session, report);
       await topShownWhileBusy(session);
-      await open(desktop, session, parts);
+      await openThroughDialog(desktop, session, parts);
       // The newer document drawn first: until then the whole document in the
       // frame may still be the older one, if it arrived meanwhile.
       await waitFor("the newer document drawn", async () => (await session.execute<boolean>(SHOWS_PARTS)) || undefined);
@@ -140,9 +134,7 @@ describe("a long document arriving in pieces", { timeout: 900_000 }, () => {
     await withProgram(desktop, [parts], async (session) => {
       await waitForWholeDocument(session);
       assert.equal((await session.execute<FrameAgainstPage>(FRAME_AGAINST_PAGE, partsPage)).firstDifference, -1);
-      const small = buildOpenResult(boundariesDocument(1), "").html ?? "";
-      const ends = pieceEnds(small, { first: 1, growth: 1, largest: 1 });
-      const pieces = ends.map((end, index) => small.slice(ends[index - 1] ?? 0, end));
+      const { page: small, pieces } = piecesBeforeEveryTag();
       const written = await session.execute<FrameAgainstPage>(PIECES_AGAINST_PAGE, pieces, small);
       assert.equal(written.firstDifference, -1, `${pieces.length} pieces`);
     });

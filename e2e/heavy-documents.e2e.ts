@@ -11,7 +11,7 @@ import { after, before, describe, test } from "node:test";
 
 import { generateDocument } from "../bench/pipeline-documents.ts";
 import { buildOpenResult } from "../page/pipeline/index.ts";
-import { measurePage, PAGE_BUDGET, type PageFigures } from "../page/shell/page-budget.ts";
+import { PAGE_BUDGET } from "../page/shell/page-budget.ts";
 import { startDesktop, type Desktop } from "./harness/desktop.ts";
 import * as heavy from "./harness/heavy-documents.ts";
 import { isAlive } from "./harness/processes.ts";
@@ -69,14 +69,7 @@ interface Case {
 }
 
 const text = (make: () => string) => (path: string) => writeFile(path, make());
-const { characters, longestText, weight, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
-const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
-/** The largest count of `make` within the budget's weight and characters. */
-function most(make: (count: number) => string): number {
-  const byWeight = heavy.mostWithin(make, figure("weight"), weight);
-  if (figure("characters")(make(byWeight)) <= characters) return byWeight;
-  return heavy.mostWithin(make, figure("characters"), characters);
-}
+const { characters, longestText, elementsInParagraph, cellsInRow } = PAGE_BUDGET;
 
 // Each kind of element at the most the weight lets through, shown within the bounds.
 const CASES: Case[] = [
@@ -97,69 +90,44 @@ const CASES: Case[] = [
   },
   {
     name: "headings just within the budget's weight",
-    write: text(() => heavy.headings(most(heavy.headings))),
+    write: text(() => heavy.documentAtBudget(heavy.headings)),
     shows: "document",
   },
   {
     name: "headings one more than the budget's weight",
-    write: text(() => heavy.headings(most(heavy.headings) + 1)),
+    write: text(() => heavy.headings(heavy.mostWithinBudget(heavy.headings) + 1)),
     shows: `${TOO_LARGE}sayfanın ağırlığı`,
   },
   {
     // Headings of 47 characters reach the weight and the characters at once.
     name: "headings of 47 characters just within the budget's weight and characters",
-    write: text(() =>
-      heavy.longHeadings(
-        most((count) => heavy.longHeadings(count, 47)),
-        47,
-      ),
-    ),
+    write: text(() => heavy.documentAtBudget((count) => heavy.longHeadings(count, 47))),
     shows: "document",
   },
   {
     name: "cells of tables as wide as the budget just within its weight",
-    write: text(() =>
-      heavy.wideTable(
-        cellsInRow,
-        most((rows) => heavy.wideTable(cellsInRow, rows)),
-      ),
-    ),
+    write: text(() => heavy.documentAtBudget((rows) => heavy.wideTable(cellsInRow, rows))),
     shows: "document",
   },
   {
     // Of the widths measured, tables of 100 columns cost the most a cell.
     name: "cells of tables 100 columns wide just within the budget's weight",
-    write: text(() =>
-      heavy.wideTable(
-        100,
-        most((rows) => heavy.wideTable(100, rows)),
-      ),
-    ),
+    write: text(() => heavy.documentAtBudget((rows) => heavy.wideTable(100, rows))),
     shows: "document",
   },
   {
     name: "key figures just within the budget's weight",
-    write: text(() => heavy.keyFigures(most(heavy.keyFigures))),
+    write: text(() => heavy.documentAtBudget(heavy.keyFigures)),
     shows: "document",
   },
   {
     name: "cells of one column just within the budget's weight",
-    write: text(() =>
-      heavy.wideTable(
-        1,
-        most((rows) => heavy.wideTable(1, rows)),
-      ),
-    ),
+    write: text(() => heavy.documentAtBudget((rows) => heavy.wideTable(1, rows))),
     shows: "document",
   },
   {
     name: "paragraphs of the most emphases just within the budget's weight",
-    write: text(() =>
-      heavy.emphasisParagraphs(
-        most((count) => heavy.emphasisParagraphs(count, elementsInParagraph)),
-        elementsInParagraph,
-      ),
-    ),
+    write: text(() => heavy.documentAtBudget((count) => heavy.emphasisParagraphs(count, elementsInParagraph))),
     shows: "document",
   },
   {

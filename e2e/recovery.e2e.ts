@@ -19,7 +19,7 @@ import { descendantsNamed, isAlive, windowPid } from "./harness/processes.ts";
 import { startProgram, waitFor, WM_CLASS } from "./harness/program.ts";
 import { watchOpens } from "./viewer-support.ts";
 import type { Session } from "./harness/webdriver.ts";
-import { programWindows, windowScreenshot, type X11Window } from "./harness/x11.ts";
+import { pixelsUnlike, programWindows, windowScreenshot, type X11Window } from "./harness/x11.ts";
 
 const run = promisify(execFile);
 const WEB_PROCESS = "WebKitWebProcess";
@@ -35,15 +35,6 @@ interface Running {
 
 async function image(args: string[]): Promise<string> {
   return (await run("convert", args, { timeout: 10_000 })).stdout;
-}
-
-/** How many of two pictures' pixels differ by more than a trace. */
-async function differingPixels(a: string, b: string): Promise<number> {
-  // compare answers on standard error, and exits with 1 when the pictures differ.
-  const { stderr } = await run("compare", ["-metric", "AE", "-fuzz", "10%", a, b, "null:"], { timeout: 10_000 }).catch(
-    (error: { stderr: string }) => error,
-  );
-  return Number(stderr.trim());
 }
 
 describe("web process recovery", { timeout: 240_000 }, () => {
@@ -95,8 +86,9 @@ describe("web process recovery", { timeout: 240_000 }, () => {
   }
 
   async function samePicture(a: Picture, b: Picture) {
-    // A handful of pixels may differ: the scroll bar's indicator fades on its own time.
-    return (await differingPixels(a.toolbar, b.toolbar)) <= 50 && (await differingPixels(a.content, b.content)) <= 50;
+    // Beyond a trace (10 %), a handful of pixels may differ: the scroll bar's indicator fades on its own time.
+    const differing = (x: string, y: string) => pixelsUnlike(desktop, x, y, 10);
+    return (await differing(a.toolbar, b.toolbar)) <= 50 && (await differing(a.content, b.content)) <= 50;
   }
 
   async function startWithDocument(): Promise<Running> {

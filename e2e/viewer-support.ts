@@ -9,7 +9,7 @@ import type { Readable } from "node:stream";
 import { promisify } from "node:util";
 
 import { stopProcess, type Desktop } from "./harness/desktop.ts";
-import { closeDialogs, mainWindow } from "./harness/dialogs.ts";
+import { chooseFile, closeDialogs, mainWindow } from "./harness/dialogs.ts";
 import { WHOLE_DOCUMENT_IN_FRAME } from "./harness/shell-snapshot.ts";
 import { callBridge, startProgram, WAIT_TIMEOUT_MS, waitFor, WM_CLASS } from "./harness/program.ts";
 import type { Session } from "./harness/webdriver.ts";
@@ -73,6 +73,12 @@ export async function clickAt(desktop: Desktop, [x, y]: [number, number]): Promi
 
 export async function click(desktop: Desktop, session: Session, selector: string): Promise<void> {
   await clickAt(desktop, await centreOf(session, selector));
+}
+
+/** Opens `path` as the user does: the open button, then the file dialog. */
+export async function openThroughDialog(desktop: Desktop, session: Session, path: string): Promise<void> {
+  await click(desktop, session, ".toolbar button.primary");
+  await chooseFile(desktop, path);
 }
 
 /**

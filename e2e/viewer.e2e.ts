@@ -23,13 +23,13 @@ import {
   answered,
   cancelDialog,
   centreOf,
-  chooseFile,
   chooseOnlyFileBelow,
   click,
   clickAt,
   dialogWindow,
   dialogWindows,
   mainWindow,
+  openThroughDialog,
   preferScheme,
   printToFile,
   shellSnapshot,
@@ -333,10 +333,6 @@ describe("viewer", { timeout: 900_000 }, () => {
         await cancelDialog(desktop);
         await answered(session);
       };
-      const choose = async (session: Session, file: string): Promise<void> => {
-        await click(desktop, session, ".toolbar button.primary");
-        await chooseFile(desktop, file);
-      };
       // A marker on the node shows that it was not drawn again.
       const mark = (session: Session, selector: string): Promise<unknown> =>
         session.execute(`document.querySelector(arguments[0]).__kept = true`, selector);
@@ -351,7 +347,7 @@ describe("viewer", { timeout: 900_000 }, () => {
         assert.deepEqual(await shellSnapshot(session), errorBefore);
         assert.ok(await marked(session, "p.error"));
 
-        await choose(session, path("sample"));
+        await openThroughDialog(desktop, session, path("sample"));
         await waitForContent(session, "iframe.viewer");
         const readyShown = await shellSnapshot(session);
         assert.deepEqual(readyShown.toolbar, [
@@ -365,7 +361,7 @@ describe("viewer", { timeout: 900_000 }, () => {
         assert.ok(await marked(session, "iframe.viewer"));
 
         // A second document replaces the first, label and title included.
-        await choose(session, path("second"));
+        await openThroughDialog(desktop, session, path("second"));
         await waitFor(
           "the second document",
           async () => (await shellSnapshot(session)).toolbar[2]?.text === `ikinci.vmd · ${MARKUP_TITLE}` || undefined,
@@ -373,7 +369,7 @@ describe("viewer", { timeout: 900_000 }, () => {
         assert.equal(await session.execute(`return document.querySelector("iframe.viewer").title`), MARKUP_TITLE);
 
         // A failed open replaces the document: no frame, no print button, no meta line.
-        await choose(session, path("invalid"));
+        await openThroughDialog(desktop, session, path("invalid"));
         await waitForContent(session, "p.error");
         assert.deepEqual(await shellSnapshot(session), errorShown(INVALID_MESSAGE));
       });
@@ -401,8 +397,7 @@ describe("viewer", { timeout: 900_000 }, () => {
 
       await withProgram(desktop, [], async (session) => {
         for (const label of labels) {
-          await click(desktop, session, ".toolbar button.primary");
-          await chooseFile(desktop, join(folder, label));
+          await openThroughDialog(desktop, session, join(folder, label));
           await waitFor(
             `the document ${label}`,
             async () => (await shellSnapshot(session)).toolbar[2]?.text === `${label} · ${MARKUP_TITLE}` || undefined,

@@ -15,8 +15,7 @@ import { after, before, describe, test } from "node:test";
 
 import { buildOpenResult } from "../../page/pipeline/index.ts";
 import { waitFor } from "../harness/program.ts";
-import { pieceEnds } from "../../page/shell/pieces.ts";
-import { boundariesDocument } from "../harness/piece-documents.ts";
+import { boundariesDocument, piecesBeforeEveryTag } from "../harness/piece-documents.ts";
 import {
   BLOCKS_IN_FRAME,
   FRAME_AGAINST_PAGE,
@@ -546,9 +545,7 @@ describe("the viewer page in Chromium", { timeout: 110_000 }, () => {
     assert.ok(whileBusy[0]! < (await chromium.session.execute<number>(BLOCKS_IN_FRAME)), whileBusy.join(" "));
 
     // This engine's parser makes the same document of pieces cut before any tag.
-    const small = buildOpenResult(boundariesDocument(1), "").html ?? "";
-    const ends = pieceEnds(small, { first: 1, growth: 1, largest: 1 });
-    const pieces = ends.map((end, index) => small.slice(ends[index - 1] ?? 0, end));
+    const { page: small, pieces } = piecesBeforeEveryTag();
     const written = await chromium.session.execute<FrameAgainstPage>(PIECES_AGAINST_PAGE, pieces, small);
     assert.equal(written.firstDifference, -1, `${pieces.length} pieces`);
   });

@@ -4,6 +4,9 @@
 
 import { open, truncate, writeFile } from "node:fs/promises";
 
+import { buildOpenResult } from "../../page/pipeline/index.ts";
+import { measurePage, PAGE_BUDGET, type PageFigures } from "../../page/shell/page-budget.ts";
+
 interface Manifest {
   readonly title?: string;
   readonly blocks: readonly object[];
@@ -25,11 +28,6 @@ export function emphasisParagraph(count: number): string {
   return documentText({ blocks: [markdown("*" + "a*".repeat(count))] });
 }
 
-/** `count` paragraphs of one letter each. */
-export function paragraphs(count: number): string {
-  return documentText({ blocks: [markdown("p\n\n".repeat(count))] });
-}
-
 /** `paragraphs` paragraphs of `each` emphasised letters. */
 export function emphasisParagraphs(paragraphs: number, each: number): string {
   return documentText({
@@ -47,12 +45,6 @@ export function emphasisParagraphs(paragraphs: number, each: number): string {
 export function keyFigures(count: number): string {
   const items = Array.from({ length: count }, (_, index) => ({ value: index, label: "a", delta: "+1" }));
   return documentText({ blocks: [{ type: "kpis", items }] });
-}
-
-/** `count` paragraphs of `length` letters in words of ten. */
-export function longParagraphs(count: number, length: number): string {
-  const paragraph = "aaaaaaaaa ".repeat(Math.ceil(length / 10)).slice(0, length);
-  return documentText({ blocks: [markdown(Array(count).fill(paragraph).join("\n\n"))] });
 }
 
 /** `count` paragraphs of one word of `length` letters. */
@@ -128,7 +120,7 @@ export async function controlCharacterFile(path: string, bytes: number): Promise
  * most `limit` by `figure`: estimated for documents that grow evenly with
  * their count, then found by halving the distance.
  */
-export function mostWithin(make: (count: number) => string, figure: (text: string) => number, limit: number): number {
+function mostWithin(make: (count: number) => string, figure: (text: string) => number, limit: number): number {
   const within = (count: number) => figure(make(count)) <= limit;
   const [base, step] = [figure(make(0)), figure(make(1000)) - figure(make(0))];
   let low = Math.max(0, Math.floor(((limit - base) * 1000) / step));
@@ -141,4 +133,18 @@ export function mostWithin(make: (count: number) => string, figure: (text: strin
     else high = middle;
   }
   return low;
+}
+
+const figure = (name: keyof PageFigures) => (text: string) => measurePage(buildOpenResult(text, "").html ?? "")[name];
+
+/** The largest `count` whose document `make(count)` composes to a page within the budget's weight and characters. */
+export function mostWithinBudget(make: (count: number) => string): number {
+  const byWeight = mostWithin(make, figure("weight"), PAGE_BUDGET.weight);
+  if (figure("characters")(make(byWeight)) <= PAGE_BUDGET.characters) return byWeight;
+  return mostWithin(make, figure("characters"), PAGE_BUDGET.characters);
+}
+
+/** The document of the largest count of `make` within the budget's weight and characters. */
+export function documentAtBudget(make: (count: number) => string): string {
+  return make(mostWithinBudget(make));
 }

@@ -2,6 +2,8 @@
 // boundary: between top-level blocks, inside nested sections, inside a table,
 // and inside one block far larger than any piece.
 
+import { buildOpenResult } from "../../page/pipeline/index.ts";
+import { pieceEnds } from "../../page/shell/pieces.ts";
 import { documentText } from "./heavy-documents.ts";
 
 const rows = (count: number): string[][] =>
@@ -32,4 +34,11 @@ export function boundariesDocument(scale: number): string {
       { type: "quote", text: "Son söz." },
     ],
   });
+}
+
+/** The page of the smallest boundaries document, and that page cut before every tag. */
+export function piecesBeforeEveryTag(): { page: string; pieces: string[] } {
+  const page = buildOpenResult(boundariesDocument(1), "").html ?? "";
+  const ends = pieceEnds(page, { first: 1, growth: 1, largest: 1 });
+  return { page, pieces: ends.map((end, index) => page.slice(ends[index - 1] ?? 0, end)) };
 }

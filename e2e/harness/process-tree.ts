@@ -37,17 +37,11 @@ export async function processTree(root: number): Promise<number[]> {
 }
 
 /**
- * Memory the processes hold, summed: each one's proportional share (Pss),
- * which splits a page shared by several processes among them, so that the
- * libraries every process of the engine maps count once for the tree.
+ * Each process's proportional share of memory (Pss), by pid; 0 for one that
+ * has ended. Pss splits a page shared by several processes among them, so
+ * that summed over the tree the libraries every process of the engine maps
+ * count once.
  */
-export async function treeMemoryBytes(pids: readonly number[]): Promise<number> {
-  let sum = 0;
-  for (const bytes of (await memoryByProcess(pids)).values()) sum += bytes;
-  return sum;
-}
-
-/** Each process's proportional share of memory, by pid; 0 for one that has ended. */
 async function memoryByProcess(pids: readonly number[]): Promise<Map<number, number>> {
   const kibibytes = await Promise.all(
     pids.map(async (pid) => {

@@ -84,10 +84,10 @@ export async function colours(desktop: Desktop, file: string): Promise<number> {
   return Number(await tool(desktop, "convert", [file, "-format", "%k", "info:"]));
 }
 
-/** How many pixels of two pictures of the same size differ at all. */
-export async function pixelsUnlike(desktop: Desktop, a: string, b: string): Promise<number> {
+/** How many pixels of two pictures of the same size differ by more than `fuzzPercent` % (by default, at all). */
+export async function pixelsUnlike(desktop: Desktop, a: string, b: string, fuzzPercent = 0): Promise<number> {
   // compare answers on standard error, and ends with 1 when the pictures differ.
-  const { stderr } = await run("compare", ["-metric", "AE", a, b, "null:"], {
+  const { stderr } = await run("compare", ["-metric", "AE", "-fuzz", `${fuzzPercent}%`, a, b, "null:"], {
     env: desktop.env,
     timeout: TOOL_TIMEOUT_MS,
   }).catch((error: { code?: unknown; stderr?: string }) => {
