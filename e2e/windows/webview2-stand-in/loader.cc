@@ -115,12 +115,9 @@ extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(P
 
 extern "C" HRESULT STDAPICALLTYPE CompareBrowserVersions(PCWSTR first, PCWSTR second, int* result) {
   if (first == nullptr || second == nullptr || result == nullptr) return E_INVALIDARG;
-  // Four dotted numbers, compared part by part.
-  unsigned a[4] = {};
-  unsigned b[4] = {};
-  swscanf(first, L"%u.%u.%u.%u", &a[0], &a[1], &a[2], &a[3]);
-  swscanf(second, L"%u.%u.%u.%u", &b[0], &b[1], &b[2], &b[3]);
-  *result = 0;
-  for (int part = 0; part < 4 && *result == 0; ++part) *result = a[part] < b[part] ? -1 : a[part] > b[part] ? 1 : 0;
+  // Compared number by number.
+  const auto a = version_numbers(first);
+  const auto b = version_numbers(second);
+  *result = a < b ? -1 : a > b ? 1 : 0;
   return S_OK;
 }

@@ -3,6 +3,7 @@
 #include "page.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <string>
 
@@ -43,17 +44,13 @@ std::pair<std::string_view, unsigned> family_and_number(std::string_view name) {
   return {family, number};
 }
 
-unsigned build_of(std::wstring_view version) {
-  // The third of four dotted numbers.
-  std::size_t at = 0;
-  for (int dots = 0; dots < 2 && at != std::wstring_view::npos; ++dots) {
-    at = version.find(L'.', at);
-    if (at != std::wstring_view::npos) ++at;
-  }
-  return at == std::wstring_view::npos ? 0 : std::wcstoul(std::wstring(version.substr(at)).c_str(), nullptr, 10);
-}
-
 }  // namespace
+
+std::array<unsigned, 4> version_numbers(const wchar_t* version) {
+  std::array<unsigned, 4> numbers{};
+  swscanf(version, L"%u.%u.%u.%u", &numbers[0], &numbers[1], &numbers[2], &numbers[3]);
+  return numbers;
+}
 
 std::wstring runtime_version() {
   const std::wstring chosen = page::runtime_version();
@@ -68,7 +65,7 @@ bool runtime_has(std::string_view name) {
     const auto [listed_family, listed_number] = family_and_number(listed);
     if (listed_family == family && listed_number <= number && build > needed) needed = build;
   }
-  return needed <= build_of(runtime_version());
+  return needed <= version_numbers(runtime_version().c_str())[2];
 }
 
 }  // namespace stand_in

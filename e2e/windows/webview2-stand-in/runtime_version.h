@@ -4,6 +4,7 @@
 // with a runtime; a runtime older than that answers E_NOINTERFACE for it, as
 // fixed-version runtimes and machines that update late do.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace stand_in {
 
 // "major.minor.build.patch".
 std::wstring runtime_version();
+// The four numbers of such a version; those missing are 0.
+std::array<unsigned, 4> version_numbers(const wchar_t* version);
 // Whether the runtime played answers QueryInterface for the interface `name`.
 bool runtime_has(std::string_view name);
 
