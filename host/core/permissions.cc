@@ -1,5 +1,6 @@
 #include "permissions.h"
 
+#include "ascii.h"
 #include "glob.h"
 
 #include <algorithm>
@@ -167,13 +168,10 @@ bool any_admits(std::span<const GrantedOperation> entries, const PermissionReque
 // URL schemes are case-insensitive (RFC 3986 section 3.1); the patterns are
 // written in lower case.
 std::string with_lower_case_scheme(std::string_view url) {
-  std::string normalized(url);
-  const std::size_t colon = normalized.find(':');
-  if (colon == std::string::npos) return normalized;
-  for (std::size_t i = 0; i < colon; ++i) {
-    const char c = normalized[i];
-    if (c >= 'A' && c <= 'Z') normalized[i] = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos) return std::string(url);
+  std::string normalized = ascii_lowercase(url.substr(0, colon));
+  normalized += url.substr(colon);
   return normalized;
 }
 
